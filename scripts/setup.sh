@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on Debian 12: the native and the
+# mingw-w64 i686 toolchains, GoogleTest/Benchmark, Wine (32-bit) and Xvfb.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+need=()
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+pkgs=(cmake ninja-build g++ make python3 tzdata
+      googletest libgtest-dev libbenchmark-dev
+      g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+      wine wine32:i386 xvfb xauth x11-utils)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+  need_update=1
+fi
+
+for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
+
+if [ ${#need[@]} -gt 0 ]; then
+  echo "setup: installing ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+# The posix-threads variant is the one GoogleTest's threading needs.
+for t in i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix; do
+  command -v "$t" >/dev/null || { echo "setup: $t missing after install" >&2; exit 1; }
+done
+command -v wine >/dev/null || { echo "setup: wine missing after install" >&2; exit 1; }
+echo "setup: toolchain ready"

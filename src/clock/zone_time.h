@@ -1,0 +1,24 @@
+// A zone's local time from a UTC instant: offset, daylight-saving rules, formatting.
+#pragma once
+#include <stddef.h>
+#include <time.h>
+
+enum DstRule { DST_NONE = 0, DST_EU, DST_US, DST_MX, DST_NZ, DST_AU };
+
+// The rule a location code selects ("EU", "US", "CA", "MX", "NZ", "AU"; case ignored).
+DstRule DstRuleForLocation(const char* location);
+
+// The zone's local wall-clock time for the UTC instant `utc` (broken down as gmtime gives it):
+// UTC shifted by sign * (hours:minutes) modulo 24 hours, plus one hour while the rule's
+// daylight saving is in force. Hour and minute come back in 0..23 and 0..59.
+void ZoneLocalTime(const struct tm* utc, bool ahead, int hours, int minutes, DstRule rule,
+                   int* localHour, int* localMinute);
+
+// Formats the zone's time as "%H:%M" or "%I:%M %p" into out (at most outSize bytes).
+// Returns what strftime returns.
+size_t FormatZoneTime(const struct tm* utc, bool ahead, int hours, int minutes,
+                      const char* location, bool twelveHour, char* out, size_t outSize);
+
+// The portable half of one clock tick: reads the clock into *utc and says whether the
+// texts must be recomputed (minute of the hour differs from lastMinute, or forced).
+bool ClockNeedsRecompute(struct tm* utc, int lastMinute, bool forced);

@@ -1,0 +1,41 @@
+// The chain of zones read from a list file, and the operations that move its selection.
+#pragma once
+#include "common/text.h"
+
+struct WorldTimeEntry {
+    char name[TEXT_SIZE];
+    bool ahead;          // east of UTC
+    int hours;           // whole hours, as atoi reads them (any integer)
+    int minutes;         // extra minutes 0..59 from an "H:MM" offset, else 0
+    char location[TEXT_SIZE];
+    char timeText[TEXT_SIZE];
+    WorldTimeEntry* prev;
+    WorldTimeEntry* next;
+};
+
+struct WorldTimeList {
+    WorldTimeEntry* head;
+    WorldTimeEntry* tail;
+    WorldTimeEntry* current;
+};
+
+void AppendEntry(WorldTimeList* list, WorldTimeEntry* entry);
+void SelectNext(WorldTimeList* list);
+void SelectPrevious(WorldTimeList* list);
+WorldTimeEntry* FindEntry(const WorldTimeList* list, const char* name);
+void ClearList(WorldTimeList* list);
+
+// What a list line is, judged from its tokens.
+enum ListLineVerdict {
+    LINE_ACCEPTED = 0,
+    LINE_TOO_FEW_TOKENS,    // the tokenizer did not report exactly five tokens
+    LINE_NOT_KEYWORD,       // the first token is not "*WorldTime"
+    LINE_NAME_WITH_BLANK    // the display name holds a blank
+};
+// tokenCount is what the tokenizer reported; tokens[0..4] are the five token texts.
+ListLineVerdict ClassifyListLine(int tokenCount, const char* const tokens[5]);
+const char* ListLineVerdictText(ListLineVerdict verdict);
+// Fills a new entry from the tokens of an accepted line (timeText empty, links null).
+void FillEntry(WorldTimeEntry* entry, const char* const tokens[5]);
+// Reads an offset token: "H:MM" gives H and MM (MM 00..59); anything else is atoi's hours, 0 minutes.
+void ParseOffset(const char* token, int* hours, int* minutes);

@@ -1,0 +1,87 @@
+// The Quarn host's exported functions, messages and StyleItem record, as a plugin calls them.
+#pragma once
+#include <windows.h>
+#include <stdio.h>
+
+// Messages between host, slit and plugin.
+#define HOST_SUBSCRIBE 10001
+#define HOST_UNSUBSCRIBE 10002
+#define HOST_RECONFIGURE 10103
+#define HOST_STATUSTEXT 10304
+#define HOST_BROADCAST 10901
+#define SLIT_ADD 11001
+#define SLIT_REMOVE 11002
+#define SLIT_UPDATE 11003
+
+// Values the host's ParseItem puts into a StyleItem.
+enum {
+    QN_GRADIENT_SOLID = 0,
+    QN_GRADIENT_HORIZONTAL = 1,
+    QN_GRADIENT_VERTICAL = 2,
+    QN_GRADIENT_DIAGONAL = 3,
+    QN_GRADIENT_CROSSDIAGONAL = 4,
+    QN_GRADIENT_PIPECROSS = 5,
+    QN_GRADIENT_ELLIPTIC = 6,
+    QN_GRADIENT_RECTANGLE = 7,
+    QN_GRADIENT_PYRAMID = 8
+};
+enum { QN_BEVEL_FLAT = 0, QN_BEVEL_RAISED = 1, QN_BEVEL_SUNKEN = 2 };
+enum { QN_BEVEL_POSITION_1 = 1, QN_BEVEL_POSITION_2 = 2 };
+
+// The host's parsed texture: 304 bytes, allocated by the caller, filled by ParseItem.
+struct StyleItem {
+    int bevelStyle;                     // offset 0
+    int bevelPosition;                  // offset 4
+    int gradientType;                   // offset 8
+    unsigned char inheritsBackground;   // offset 12: non-zero, the item is not drawn
+    unsigned char interlaced;           // offset 13
+    unsigned char reserved[290];
+};
+static_assert(sizeof(StyleItem) == 304, "StyleItem is a 304-byte record");
+
+// A host menu; only the host knows its inside.
+struct Menu;
+
+// Text buffers handed to ReadNextCommand and QNTokenize hold this many bytes.
+#define QN_LINE_SIZE 4096
+
+extern "C" {
+HWND GetQNWnd(void);
+const char* GetQNVersion(void);
+const char* stylePath(const char* other);
+
+const char* ReadString(const char* file, const char* key, const char* defaultText);
+int ReadInt(const char* file, const char* key, int defaultValue);
+bool ReadBool(const char* file, const char* key, bool defaultValue);
+COLORREF ReadColor(const char* file, const char* key, const char* defaultColor);
+void WriteString(const char* file, const char* key, const char* value);
+void WriteInt(const char* file, const char* key, int value);
+void WriteBool(const char* file, const char* key, bool value);
+
+const char* ConfigFileExists(const char* fileName, const char* pluginFolder);
+bool FileExists(const char* path);
+FILE* FileOpen(const char* path);
+bool ReadNextCommand(FILE* file, char* buffer, DWORD size);
+void FileClose(FILE* file);
+int QNTokenize(const char* text, char** tokens, unsigned count, char* remainder);
+bool IsInString(const char* text, const char* fragment);
+
+void ParseItem(const char* texture, StyleItem* item);
+void MakeGradient(HDC dc, RECT rect, int gradientType, COLORREF colorFrom, COLORREF colorTo,
+                  bool interlaced, int bevelStyle, int bevelPosition, int bevelWidth,
+                  COLORREF borderColor, int borderWidth);
+
+void MakeSticky(HWND window);
+void RemoveSticky(HWND window);
+void SetTransparency(HWND window, BYTE alpha);
+void SnapWindowToEdge(WINDOWPOS* position, int distance, bool useScreenSize);
+
+Menu* MakeMenu(const char* title);
+void MakeSubmenu(Menu* parent, Menu* child, const char* title);
+void MakeMenuItem(Menu* menu, const char* title, const char* command, bool checked);
+void ShowMenu(Menu* menu);
+void DelMenu(Menu* menu);
+
+HINSTANCE QNExecute(HWND owner, const char* operation, const char* file, const char* arguments,
+                    const char* folder, int showCommand, bool noErrorMessages);
+}

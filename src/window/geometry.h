@@ -1,0 +1,26 @@
+// Window size, on-screen clamping, row rectangles and the choice of the inner panel's texture.
+#pragma once
+
+struct Box { int left, top, right, bottom; };
+
+int WindowWidthFor(int widestText, int borderWidth);
+int WindowHeightFor(int borderWidth);
+int CapFontHeight(int fontHeight);
+// Pulls the far edges back inside the screen; the near side is left alone.
+void ClampToScreen(int* x, int* y, int width, int height, int screenWidth, int screenHeight);
+Box NameRowBox(int windowWidth, int windowHeight, int borderWidth);
+Box TimeRowBox(int windowWidth, int windowHeight, int borderWidth);
+// Re-anchors one coordinate after a display change: a window past the old middle keeps its
+// distance from the far edge.
+int ReanchorCoordinate(int position, int oldSize, int newSize);
+
+// Which style keys feed the inner panel and the two text colours, by which of the
+// window label, label and clock inherit their background.
+struct PanelKeys {
+    const char* textureKey;      // texture text parsed into the panel
+    const char* colorKey;        // null when the panel is not drawn (nothing read)
+    const char* colorToKey;
+    const char* timeTextColorKey;
+    const char* nameTextColorKey;
+};
+PanelKeys ChoosePanelKeys(bool windowLabelInherits, bool labelInherits, bool clockInherits);
