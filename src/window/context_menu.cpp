@@ -1,0 +1,3 @@
+// The right-click menu; its items arrive with their own change.
+#include "plugin/plugin_state.h"
+void ShowContextMenu() {}

@@ -1,0 +1,3 @@
+// (stub until the painting code lands) Painting of the plugin window.
+#include "plugin/plugin_state.h"
+void PaintClock(HDC) {}
