@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <string>
 #include <vector>
+#include "host/quarn_api.h"
 
 struct HostOptions {
     const char* version = "Quarn 0.9.2";   // what GetQNVersion answers
@@ -11,6 +12,9 @@ struct HostOptions {
     bool withSlit = false;                 // create a slit window
     bool recordExecute = true;             // QNExecute records instead of launching
     bool logReads = false;                 // log every Read* call as "read FILE|KEY"
+    bool watchErrorBoxes = true;           // record and dismiss message boxes of this thread
+    bool autoDismissMenus = true;          // ShowMenu closes its popup at once instead of waiting
+    bool quitOnClose = false;              // closing the host window posts WM_QUIT (Quarn.exe)
 };
 
 // Creates the host window (and the slit), clears the log, starts the error-box watcher.
@@ -32,7 +36,8 @@ HWND HostSlitWindow();     // null without a slit
 //   "menu delete"
 //   "errorbox CAPTION|TEXT|OWNER"     OWNER "none" or "host"; the box is dismissed with OK
 //   "read FILE|KEY"                   only with logReads
-//   "broadcast TEXT"
+//   "broadcast TEXT"                  HostBroadcast, also a menu choice
+//   "reconfigure"                     HostReconfigure
 std::vector<std::string> HostEvents();
 void HostClearLog();
 bool HostLogHas(const std::string& event);          // an event equal to this
@@ -53,6 +58,31 @@ std::vector<HWND> HostSubscribers();
 HMODULE HostMakePluginFolder(std::string* folder);
 // Unloads the module and removes the folder with everything in it.
 void HostRemovePluginFolder(HMODULE module, const std::string& folder);
+
+// Whether Read* calls are to be logged (the files API asks).
+bool HostLogsReads();
+// Also writes every event line to this file, flushed at once (Quarn.exe --log).
+bool HostLogToFile(const char* path);
+
+// The next ShowMenu chooses the first item with this command text instead of a person
+// (the choice is broadcast once the message loop runs, as a real choice would be).
+void HostChooseMenuItem(const char* command);
+// Host menus made and not yet deleted (submenus count one each).
+int HostLiveMenus();
+// The Win32 popup menu behind a host menu (null for one that is not live).
+HMENU HostMenuHandle(Menu* menu);
+// Whether MakeSticky holds this window.
+bool HostIsSticky(HWND window);
+// Windows docked in the slit, top to bottom.
+std::vector<HWND> HostDockedWindows();
+// Whether the window last given to SLIT_ADD was visible when the slit got it.
+bool HostSlitAddSawVisible();
+// Switches what stylePath(NULL) answers.
+void HostSetStylePath(const char* path);
+// Sends HOST_RECONFIGURE to every window subscribed to it.
+void HostReconfigure();
+// Saves what the window shows as .png or .bmp (by the file's extension).
+bool HostScreenshot(HWND window, const char* path);
 
 // Small file helpers for tests.
 bool HostWriteFile(const std::string& path, const std::string& bytes);

@@ -1,1 +1,322 @@
-int main(){return 0;}
+// Quarn.exe: the stand-in host as a program that runs plugin DLLs, interactively or from a script.
+//
+//   Quarn.exe [--slit] [--style FILE] [--version TEXT] [--record-execute] [--log FILE]
+//             [--script FILE] PLUGIN.dll...
+//
+// Script lines, one command each ('#' starts a comment line; PLUGIN is the 0-based index of
+// a plugin on the command line):
+//   wait MS                         run the message loop for MS milliseconds
+//   broadcast TEXT                  as a menu choice would
+//   mouse PLUGIN MESSAGE [W [X Y]]  send a mouse message (by name) to the plugin's window;
+//                                   W is the wheel delta for WM_MOUSEWHEEL and the button for
+//                                   WM_XBUTTON*, else wParam; X Y default to the window's middle
+//   menu [PLUGIN] [choose COMMAND]  open the plugin's context menu, log its tree, choose an item
+//                                   by its command or just close it
+//   screenshot PLUGIN FILE          save the plugin's window as .png or .bmp
+//   stop                            end the plugins now
+//   reconfigure                     send HOST_RECONFIGURE to subscribers
+//   style FILE                      switch the style file, then reconfigure
+// Paths may be given as Unix paths under Wine ("/tmp/x" is read as "Z:\tmp\x").
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include "common/text.h"
+#include "host/quarn_api.h"
+#include "minihost/harness.h"
+
+#define MAX_PLUGINS 16
+#define SCRIPT_LINE_SIZE 4096
+
+typedef int (*BeginPluginFunction)(HINSTANCE);
+typedef int (*BeginPluginExFunction)(HINSTANCE, HWND);
+typedef void (*EndPluginFunction)(HINSTANCE);
+
+struct QuarnArguments {
+    bool slit;
+    bool recordExecute;
+    char style[MAX_PATH];
+    char version[256];
+    char log[MAX_PATH];
+    char script[MAX_PATH];
+    char plugins[MAX_PLUGINS][MAX_PATH];
+    int pluginCount;
+};
+
+struct LoadedPlugin {
+    HMODULE module;
+    HWND window;
+    bool started;
+};
+
+static QuarnArguments gArgs;
+static LoadedPlugin gPlugins[MAX_PLUGINS];
+static bool gFailed = false;
+
+// "/tmp/x.dll" names "Z:\tmp\x.dll" under Wine; Windows paths pass unchanged.
+static void ToHostPath(char* path, size_t size, const char* given)
+{
+    if (given[0] == '/') {
+        CopyText(path, size, "Z:");
+        AppendText(path, size, given);
+    } else {
+        CopyText(path, size, given);
+    }
+    for (char* c = path; *c; ++c)
+        if (*c == '/') *c = '\\';
+}
+
+static bool ParseArguments(int argc, char** argv)
+{
+    memset(&gArgs, 0, sizeof gArgs);
+    CopyText(gArgs.version, sizeof gArgs.version, "Quarn 0.9.2");
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (strcmp(a, "--slit") == 0) gArgs.slit = true;
+        else if (strcmp(a, "--record-execute") == 0) gArgs.recordExecute = true;
+        else if (strcmp(a, "--style") == 0 && hasValue) ToHostPath(gArgs.style, sizeof gArgs.style, argv[++i]);
+        else if (strcmp(a, "--version") == 0 && hasValue) CopyText(gArgs.version, sizeof gArgs.version, argv[++i]);
+        else if (strcmp(a, "--log") == 0 && hasValue) ToHostPath(gArgs.log, sizeof gArgs.log, argv[++i]);
+        else if (strcmp(a, "--script") == 0 && hasValue) ToHostPath(gArgs.script, sizeof gArgs.script, argv[++i]);
+        else if (a[0] == '-' && a[1] == '-') return false;
+        else if (gArgs.pluginCount < MAX_PLUGINS)
+            ToHostPath(gArgs.plugins[gArgs.pluginCount++], MAX_PATH, a);
+        else return false;
+    }
+    return true;
+}
+
+static void LogFailure(const char* what, const char* path)
+{
+    char line[MAX_PATH + 64];
+    snprintf(line, sizeof line, "plugin %s %s", what, path);
+    HostLog(line);
+    gFailed = true;
+}
+
+static bool IsSubscriber(const std::vector<HWND>& list, HWND window)
+{
+    for (HWND w : list)
+        if (w == window) return true;
+    return false;
+}
+
+static void StartPlugin(int index)
+{
+    LoadedPlugin* p = &gPlugins[index];
+    const char* path = gArgs.plugins[index];
+    p->module = LoadLibraryA(path);
+    if (!p->module) return LogFailure("not loaded", path);
+    BeginPluginExFunction beginEx = (BeginPluginExFunction)(void*)GetProcAddress(p->module, "beginPluginEx");
+    BeginPluginFunction begin = (BeginPluginFunction)(void*)GetProcAddress(p->module, "beginPlugin");
+    std::vector<HWND> before = HostSubscribers();
+    int result = 1;
+    if (HostSlitWindow() && beginEx) result = beginEx(p->module, HostSlitWindow());
+    else if (begin) result = begin(p->module);
+    else return LogFailure("has no start", path);
+    if (result != 0) return LogFailure("did not start", path);
+    p->started = true;
+    // The plugin's window is the one that subscribed while it started.
+    for (HWND w : HostSubscribers())
+        if (!IsSubscriber(before, w)) p->window = w;
+}
+
+static void StopPlugins()
+{
+    for (int i = gArgs.pluginCount - 1; i >= 0; --i) {
+        LoadedPlugin* p = &gPlugins[i];
+        if (p->started) {
+            EndPluginFunction end = (EndPluginFunction)(void*)GetProcAddress(p->module, "endPlugin");
+            if (end) end(p->module);
+        }
+        if (p->module) FreeLibrary(p->module);
+        memset(p, 0, sizeof *p);
+    }
+}
+
+static HWND PluginWindow(int index)
+{
+    if (index < 0 || index >= gArgs.pluginCount) return NULL;
+    HWND w = gPlugins[index].window;
+    if (IsWindow(w)) return w;
+    w = FindWindowA("Zonaro", NULL);
+    if (!w && HostSlitWindow()) w = FindWindowExA(HostSlitWindow(), NULL, "Zonaro", NULL);
+    return w;
+}
+
+struct MessageName {
+    const char* name;
+    UINT message;
+};
+
+static const MessageName kMouseMessages[] = {
+    {"WM_MOUSEMOVE", WM_MOUSEMOVE},           {"WM_LBUTTONDOWN", WM_LBUTTONDOWN},
+    {"WM_LBUTTONUP", WM_LBUTTONUP},           {"WM_LBUTTONDBLCLK", WM_LBUTTONDBLCLK},
+    {"WM_RBUTTONDOWN", WM_RBUTTONDOWN},       {"WM_RBUTTONUP", WM_RBUTTONUP},
+    {"WM_MBUTTONUP", WM_MBUTTONUP},           {"WM_MOUSEWHEEL", WM_MOUSEWHEEL},
+    {"WM_XBUTTONDOWN", WM_XBUTTONDOWN},       {"WM_XBUTTONUP", WM_XBUTTONUP},
+    {"WM_NCLBUTTONDOWN", WM_NCLBUTTONDOWN},   {"WM_NCLBUTTONDBLCLK", WM_NCLBUTTONDBLCLK},
+    {"WM_NCRBUTTONUP", WM_NCRBUTTONUP},
+};
+
+static bool FindMouseMessage(const char* name, UINT* message)
+{
+    for (const MessageName& m : kMouseMessages) {
+        if (CompareNoCase(m.name, name) != 0) continue;
+        *message = m.message;
+        return true;
+    }
+    return false;
+}
+
+static bool UsesScreenPoint(UINT message)
+{
+    return message == WM_MOUSEWHEEL || message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK ||
+           message == WM_NCRBUTTONUP;
+}
+
+static WPARAM MouseWParam(UINT message, const char* given)
+{
+    bool hasValue = given && given[0];
+    long value = hasValue ? strtol(given, NULL, 0) : 0;
+    if (message == WM_MOUSEWHEEL) return MAKEWPARAM(0, (WORD)(short)(hasValue ? value : WHEEL_DELTA));
+    if (message == WM_XBUTTONDOWN || message == WM_XBUTTONUP) return MAKEWPARAM(0, hasValue ? value : XBUTTON1);
+    if (UsesScreenPoint(message)) return hasValue ? (WPARAM)value : HTCAPTION;
+    return (WPARAM)value;
+}
+
+static bool RunMouse(char** tokens, int count)
+{
+    UINT message;
+    HWND w = count >= 3 ? PluginWindow(atoi(tokens[1])) : NULL;
+    if (!w || !FindMouseMessage(tokens[2], &message)) return false;
+    RECT r;
+    GetClientRect(w, &r);
+    POINT point = {r.right / 2, r.bottom / 2};
+    if (count >= 6) {
+        point.x = atoi(tokens[4]);
+        point.y = atoi(tokens[5]);
+    } else if (UsesScreenPoint(message)) {
+        ClientToScreen(w, &point);
+    }
+    SendMessageA(w, message, MouseWParam(message, count >= 4 ? tokens[3] : NULL), MAKELPARAM(point.x, point.y));
+    return true;
+}
+
+static bool RunMenu(char** tokens, int count, const char* line)
+{
+    int index = count >= 2 && tokens[1][0] >= '0' && tokens[1][0] <= '9' ? atoi(tokens[1]) : 0;
+    int next = count >= 2 && tokens[1][0] >= '0' && tokens[1][0] <= '9' ? 2 : 1;
+    HWND w = PluginWindow(index);
+    if (!w) return false;
+    if (next < count && strcmp(tokens[next], "choose") == 0) {
+        // The command is the rest of the line after "choose ".
+        const char* command = strstr(line, "choose") + 6;
+        while (*command == ' ') ++command;
+        HostChooseMenuItem(command);
+    }
+    SendMessageA(w, WM_RBUTTONUP, 0, MAKELPARAM(1, 1));
+    return true;
+}
+
+static bool RunScreenshot(char** tokens, int count)
+{
+    HWND w = count >= 3 ? PluginWindow(atoi(tokens[1])) : NULL;
+    if (!w) return false;
+    char path[MAX_PATH];
+    ToHostPath(path, sizeof path, tokens[2]);
+    UpdateWindow(w);  // what is pending is painted before the picture is taken
+    bool ok = HostScreenshot(w, path);
+    HostLog(std::string(ok ? "screenshot " : "screenshot failed ") + path);
+    return ok;
+}
+
+// The text after the command word and its blanks.
+static const char* RestOfLine(const char* line)
+{
+    while (*line == ' ' || *line == '\t') ++line;
+    while (*line && *line != ' ' && *line != '\t') ++line;
+    while (*line == ' ' || *line == '\t') ++line;
+    return line;
+}
+
+static bool RunScriptLine(char* line)
+{
+    char copy[SCRIPT_LINE_SIZE];
+    CopyText(copy, sizeof copy, line);
+    char* tokens[8];
+    int count = 0;
+    for (char* t = strtok(copy, " \t"); t && count < 8; t = strtok(NULL, " \t")) tokens[count++] = t;
+    if (count == 0 || tokens[0][0] == '#') return true;
+    const char* word = tokens[0];
+    if (strcmp(word, "wait") == 0 && count >= 2) HostPump(atoi(tokens[1]));
+    else if (strcmp(word, "broadcast") == 0) HostBroadcast(RestOfLine(line));
+    else if (strcmp(word, "mouse") == 0) return RunMouse(tokens, count);
+    else if (strcmp(word, "menu") == 0) return RunMenu(tokens, count, line);
+    else if (strcmp(word, "screenshot") == 0) return RunScreenshot(tokens, count);
+    else if (strcmp(word, "stop") == 0) StopPlugins();
+    else if (strcmp(word, "reconfigure") == 0) HostReconfigure();
+    else if (strcmp(word, "style") == 0 && count >= 2) {
+        char path[MAX_PATH];
+        ToHostPath(path, sizeof path, RestOfLine(line));
+        HostSetStylePath(path);
+        HostReconfigure();
+    } else return false;
+    return true;
+}
+
+static void RunScript(const char* path)
+{
+    FILE* script = fopen(path, "r");
+    if (!script) {
+        HostLog(std::string("script not found ") + path);
+        gFailed = true;
+        return;
+    }
+    char line[SCRIPT_LINE_SIZE];
+    while (fgets(line, sizeof line, script)) {
+        line[strcspn(line, "\r\n")] = '\0';
+        if (RunScriptLine(line)) continue;
+        HostLog(std::string("script error ") + line);
+        gFailed = true;
+    }
+    fclose(script);
+}
+
+static void RunUntilClosed()
+{
+    ShowWindow(HostWindow(), SW_SHOWNORMAL);
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (!ParseArguments(argc, argv)) {
+        MessageBoxA(NULL,
+                    "Quarn.exe [--slit] [--style FILE] [--version TEXT] [--record-execute] [--log FILE] "
+                    "[--script FILE] PLUGIN.dll...",
+                    "Quarn", MB_OK);
+        return 2;
+    }
+    HostOptions options;
+    options.version = gArgs.version;
+    options.stylePath = gArgs.style;
+    options.withSlit = gArgs.slit;
+    options.recordExecute = gArgs.recordExecute;
+    options.watchErrorBoxes = gArgs.log[0] != '\0';  // scripted runs never wait for a person
+    options.autoDismissMenus = gArgs.script[0] != '\0';
+    options.quitOnClose = true;
+    HostStart(options);
+    if (gArgs.log[0] && !HostLogToFile(gArgs.log)) gFailed = true;
+    for (int i = 0; i < gArgs.pluginCount; ++i) StartPlugin(i);
+    if (gArgs.script[0]) RunScript(gArgs.script);
+    else RunUntilClosed();
+    StopPlugins();
+    HostStop();
+    HostLogToFile(NULL);
+    return gFailed ? 1 : 0;
+}

@@ -1,3 +1,14 @@
-// (stub until the clock lands) The clock tick.
+// The clock tick: recomputes every zone's time text once per UTC minute, or when forced.
+#include "clock/zone_time.h"
 #include "plugin/plugin_state.h"
-void UpdateClock() {}
+
+void UpdateClock() {
+    if (!gState.list.head) return;  // an empty list keeps forceRefresh for the first tick with entries
+    bool forced = gState.forceRefresh;
+    gState.forceRefresh = false;
+    struct tm utc;
+    if (!ClockNeedsRecompute(&utc, gState.lastMinute, forced)) return;
+    RecomputeTimes(gState.list.head, &utc, gState.settings.twelveHourDisplay);
+    gState.lastMinute = utc.tm_min;
+    Repaint();
+}

@@ -1,1 +1,182 @@
-// placeholder
+// Zone clock arithmetic: UTC plus the zone's offset and daylight saving, as minutes since 1970.
+#include "clock/zone_time.h"
+
+#include "config/world_time_list.h"
+
+enum { MINUTES_PER_DAY = 24 * 60 };
+
+static long long FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+static long long FloorMod(long long a, long long b) { return a - FloorDiv(a, b) * b; }
+
+long long DaysFromCivil(long long year, int month, int day) {
+    year -= month <= 2;
+    long long era = FloorDiv(year, 400);
+    long long yoe = year - era * 400;
+    long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+static long long YearOfDays(long long days) {
+    long long z = days + 719468;
+    long long era = FloorDiv(z, 146097);
+    long long doe = z - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    return yoe + era * 400 + (mp >= 10);  // March-based year: January and February belong to the next
+}
+
+// 0 = Sunday; 1970-01-01 was a Thursday.
+static int Weekday(long long days) { return (int)FloorMod(days + 4, 7); }
+
+// Day number of the n-th Sunday (n >= 1) of a month.
+static long long NthSunday(long long year, int month, int n) {
+    long long first = DaysFromCivil(year, month, 1);
+    return first + (7 - Weekday(first)) % 7 + 7 * (n - 1);
+}
+
+static long long LastSunday(long long year, int month) {
+    long long last = month == 12 ? DaysFromCivil(year + 1, 1, 1) - 1 : DaysFromCivil(year, month + 1, 1) - 1;
+    return last - Weekday(last);
+}
+
+static long long At(long long day, int hour) { return day * MINUTES_PER_DAY + hour * 60; }
+
+// Two-letter codes compared without regard to case (ASCII letters only; |0x20 folds them).
+static bool IsCode(const char* s, char a, char b) {
+    return s[0] && (s[0] | 0x20) == a && s[1] && (s[1] | 0x20) == b && s[2] == '\0';
+}
+
+DstRule DstRuleForLocation(const char* location) {
+    if (IsCode(location, 'e', 'u')) return DST_EU;
+    if (IsCode(location, 'u', 's') || IsCode(location, 'c', 'a')) return DST_US;
+    if (IsCode(location, 'm', 'x')) return DST_MX;
+    if (IsCode(location, 'n', 'z')) return DST_NZ;
+    if (IsCode(location, 'a', 'u')) return DST_AU;
+    return DST_NONE;
+}
+
+// One rule's daylight-saving period for one year, in minutes since 1970. Northern rules are
+// in force from start to end; southern ones (NZ, AU) outside end..start of the same year.
+struct RuleYear {
+    bool known;
+    long long yearStart, yearEnd;  // the year in the zone's standard time: [yearStart, yearEnd)
+    long long start, end;
+    bool utcClock;  // EU switches at 01:00 UTC; the others at a local standard time
+    bool southern;
+    bool none;      // no daylight saving in that year
+};
+
+// A recompute of many zones asks for the same few years again and again, so the last
+// year of each rule is kept. The clock runs on one thread only.
+static RuleYear gRuleYears[DST_AU + 1];
+
+// The transitions of a rule in a year, each in the clock its law names
+// (an end at "03:00 daylight" is 02:00 standard, "02:00 daylight" is 01:00 standard).
+static void ComputeRuleYear(DstRule rule, long long year, RuleYear* r) {
+    r->known = true;
+    r->yearStart = At(DaysFromCivil(year, 1, 1), 0);
+    r->yearEnd = At(DaysFromCivil(year + 1, 1, 1), 0);
+    r->utcClock = rule == DST_EU;
+    r->southern = rule == DST_NZ || rule == DST_AU;
+    r->none = false;
+    r->start = r->end = 0;
+    switch (rule) {
+    case DST_EU:
+        r->start = At(LastSunday(year, 3), 1);
+        r->end = At(LastSunday(year, 10), 1);
+        break;
+    case DST_US:
+        if (year >= 2007) {
+            r->start = At(NthSunday(year, 3, 2), 2);
+            r->end = At(NthSunday(year, 11, 1), 1);
+        } else {
+            r->start = At(NthSunday(year, 4, 1), 2);
+            r->end = At(LastSunday(year, 10), 1);
+        }
+        break;
+    case DST_MX:
+        r->none = year > 2022;  // Mexico dropped daylight saving after the 2022 season
+        r->start = At(NthSunday(year, 4, 1), 2);
+        r->end = At(LastSunday(year, 10), 1);
+        break;
+    case DST_NZ:
+        r->start = At(LastSunday(year, 9), 2);
+        r->end = At(NthSunday(year, 4, 1), 2);
+        break;
+    case DST_AU:
+        r->start = At(NthSunday(year, 10, 1), 2);
+        r->end = At(NthSunday(year, 4, 1), 2);
+        break;
+    case DST_NONE:
+        r->none = true;
+        break;
+    }
+}
+
+// The rules' year is the year of the zone's standard-time date.
+static bool DaylightSaving(DstRule rule, long long utcMinute, long long standardMinute) {
+    if (rule == DST_NONE) return false;
+    RuleYear* r = &gRuleYears[rule];
+    if (!r->known || standardMinute < r->yearStart || standardMinute >= r->yearEnd)
+        ComputeRuleYear(rule, YearOfDays(FloorDiv(standardMinute, MINUTES_PER_DAY)), r);
+    if (r->none) return false;
+    long long t = r->utcClock ? utcMinute : standardMinute;
+    if (r->southern) return t >= r->start || t < r->end;
+    return t >= r->start && t < r->end;
+}
+
+static long long UtcMinuteOf(const struct tm* utc) {
+    return At(DaysFromCivil(utc->tm_year + 1900LL, utc->tm_mon + 1, utc->tm_mday), 0) +
+           utc->tm_hour * 60LL + utc->tm_min;
+}
+
+static void LocalClock(long long utcMinute, bool ahead, int hours, int minutes, DstRule rule,
+                       int* localHour, int* localMinute) {
+    // Whole days of offset change no clock reading, and reducing first keeps huge hours from overflowing.
+    long long offset = (long long)(hours % 24) * 60 + minutes % MINUTES_PER_DAY;
+    long long standardMinute = utcMinute + (ahead ? offset : -offset);
+    long long local = standardMinute + (DaylightSaving(rule, utcMinute, standardMinute) ? 60 : 0);
+    long long ofDay = FloorMod(local, MINUTES_PER_DAY);
+    *localHour = (int)(ofDay / 60);
+    *localMinute = (int)(ofDay % 60);
+}
+
+void ZoneLocalTime(const struct tm* utc, bool ahead, int hours, int minutes, DstRule rule,
+                   int* localHour, int* localMinute) {
+    LocalClock(UtcMinuteOf(utc), ahead, hours, minutes, rule, localHour, localMinute);
+}
+
+static size_t FormatLocal(const struct tm* utc, long long utcMinute, bool ahead, int hours, int minutes,
+                          const char* location, bool twelveHour, char* out, size_t outSize) {
+    struct tm shown = *utc;
+    LocalClock(utcMinute, ahead, hours, minutes, DstRuleForLocation(location), &shown.tm_hour, &shown.tm_min);
+    size_t n = strftime(out, outSize, twelveHour ? "%I:%M %p" : "%H:%M", &shown);
+    if (n == 0 && outSize > 0) out[0] = '\0';  // strftime leaves a text that did not fit undefined
+    return n;
+}
+
+size_t FormatZoneTime(const struct tm* utc, bool ahead, int hours, int minutes,
+                      const char* location, bool twelveHour, char* out, size_t outSize) {
+    return FormatLocal(utc, UtcMinuteOf(utc), ahead, hours, minutes, location, twelveHour, out, outSize);
+}
+
+bool ClockNeedsRecompute(struct tm* utc, int lastMinute, bool forced) {
+    time_t now = time(NULL);
+    const struct tm* broken = gmtime(&now);
+    if (!broken) return false;  // a clock gmtime cannot break down gives nothing to show
+    *utc = *broken;
+    return forced || utc->tm_min != lastMinute;
+}
+
+void RecomputeTimes(WorldTimeEntry* head, const struct tm* utc, bool twelveHour) {
+    long long utcMinute = UtcMinuteOf(utc);  // the same instant for every zone
+    for (WorldTimeEntry* e = head; e; e = e->next)
+        FormatLocal(utc, utcMinute, e->ahead, e->hours, e->minutes, e->location, twelveHour, e->timeText,
+                    sizeof e->timeText);
+}

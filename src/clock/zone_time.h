@@ -3,13 +3,15 @@
 #include <stddef.h>
 #include <time.h>
 
+struct WorldTimeEntry;
+
 enum DstRule { DST_NONE = 0, DST_EU, DST_US, DST_MX, DST_NZ, DST_AU };
 
 // The rule a location code selects ("EU", "US", "CA", "MX", "NZ", "AU"; case ignored).
 DstRule DstRuleForLocation(const char* location);
 
 // The zone's local wall-clock time for the UTC instant `utc` (broken down as gmtime gives it):
-// UTC shifted by sign * (hours:minutes) modulo 24 hours, plus one hour while the rule's
+// UTC shifted by sign * (hours*60 + minutes) minutes modulo 24 hours, plus one hour while the rule's
 // daylight saving is in force. Hour and minute come back in 0..23 and 0..59.
 void ZoneLocalTime(const struct tm* utc, bool ahead, int hours, int minutes, DstRule rule,
                    int* localHour, int* localMinute);
@@ -22,3 +24,9 @@ size_t FormatZoneTime(const struct tm* utc, bool ahead, int hours, int minutes,
 // The portable half of one clock tick: reads the clock into *utc and says whether the
 // texts must be recomputed (minute of the hour differs from lastMinute, or forced).
 bool ClockNeedsRecompute(struct tm* utc, int lastMinute, bool forced);
+
+// Writes every entry's timeText (from head along next) for the UTC instant utc.
+void RecomputeTimes(WorldTimeEntry* head, const struct tm* utc, bool twelveHour);
+
+// Days from 1970-01-01 to the given civil date (month 1..12) in the proleptic Gregorian calendar.
+long long DaysFromCivil(long long year, int month, int day);

@@ -1,1 +1,89 @@
-// placeholder
+// The chain of zones: appending, moving the selection, finding by name, freeing, and judging list lines.
+#include "config/world_time_list.h"
+
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+void AppendEntry(WorldTimeList* list, WorldTimeEntry* entry) {
+    entry->next = NULL;
+    if (!list->head) {
+        entry->prev = NULL;
+        list->head = entry;
+        list->current = entry;
+    } else {
+        entry->prev = list->tail;
+        list->tail->next = entry;
+    }
+    list->tail = entry;
+}
+
+void SelectNext(WorldTimeList* list) {
+    list->current = list->current->next ? list->current->next : list->head;
+}
+
+void SelectPrevious(WorldTimeList* list) {
+    list->current = list->current->prev ? list->current->prev : list->tail;
+}
+
+WorldTimeEntry* FindEntry(const WorldTimeList* list, const char* name) {
+    for (WorldTimeEntry* e = list->head; e; e = e->next)
+        if (CompareNoCase(e->name, name) == 0) return e;
+    return NULL;
+}
+
+void ClearList(WorldTimeList* list) {
+    while (list->tail) {
+        WorldTimeEntry* taken = list->tail;
+        list->tail = taken->prev;
+        free(taken);
+    }
+    list->head = NULL;
+    list->current = NULL;
+}
+
+ListLineVerdict ClassifyListLine(int tokenCount, const char* const tokens[5]) {
+    if (tokenCount != 5) return LINE_TOO_FEW_TOKENS;
+    if (CompareNoCase(tokens[0], "*WorldTime") != 0) return LINE_NOT_KEYWORD;
+    if (strchr(tokens[1], ' ')) return LINE_NAME_WITH_BLANK;
+    return LINE_ACCEPTED;
+}
+
+const char* ListLineVerdictText(ListLineVerdict verdict) {
+    switch (verdict) {
+    case LINE_ACCEPTED: return "accepted";
+    case LINE_TOO_FEW_TOKENS: return "too few tokens";
+    case LINE_NOT_KEYWORD: return "not the keyword";
+    case LINE_NAME_WITH_BLANK: return "a name with a blank";
+    }
+    return "unknown";
+}
+
+void FillEntry(WorldTimeEntry* entry, const char* const tokens[5]) {
+    CopyText(entry->name, sizeof entry->name, tokens[1]);
+    entry->ahead = strcmp(tokens[2], "+") == 0;
+    ParseOffset(tokens[3], &entry->hours, &entry->minutes);
+    CopyText(entry->location, sizeof entry->location, tokens[4]);
+    entry->timeText[0] = '\0';
+    entry->prev = NULL;
+    entry->next = NULL;
+}
+
+// "H:MM" (an optional sign, digits, a colon, exactly two digits 00..59, nothing after).
+// The minutes take the token's sign, so "-3:30" is 3 h 30 min in the same direction
+// (hours -3, minutes -30) and "-0:30" keeps its direction although its hours read 0.
+// Every other token is read as atoi reads it, so old lists ("5.5", "abc", " 7") keep their meaning.
+void ParseOffset(const char* token, int* hours, int* minutes) {
+    *hours = atoi(token);
+    *minutes = 0;
+    const char* p = token;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (!isdigit((unsigned char)*p)) return;
+    while (isdigit((unsigned char)*p)) ++p;
+    if (p[0] != ':' || !isdigit((unsigned char)p[1]) || !isdigit((unsigned char)p[2]) || p[3] != '\0')
+        return;
+    int mm = (p[1] - '0') * 10 + (p[2] - '0');
+    if (mm > 59) return;
+    *minutes = negative ? -mm : mm;
+}

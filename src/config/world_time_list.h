@@ -6,7 +6,7 @@ struct WorldTimeEntry {
     char name[TEXT_SIZE];
     bool ahead;          // east of UTC
     int hours;           // whole hours, as atoi reads them (any integer)
-    int minutes;         // extra minutes 0..59 from an "H:MM" offset, else 0
+    int minutes;         // extra minutes from an "H:MM" offset, else 0; -59..59, the sign of the token
     char location[TEXT_SIZE];
     char timeText[TEXT_SIZE];
     WorldTimeEntry* prev;
@@ -37,5 +37,6 @@ ListLineVerdict ClassifyListLine(int tokenCount, const char* const tokens[5]);
 const char* ListLineVerdictText(ListLineVerdict verdict);
 // Fills a new entry from the tokens of an accepted line (timeText empty, links null).
 void FillEntry(WorldTimeEntry* entry, const char* const tokens[5]);
-// Reads an offset token: "H:MM" gives H and MM (MM 00..59); anything else is atoi's hours, 0 minutes.
+// Reads an offset token: "H:MM" gives H and MM (MM 00..59, negative after a leading '-');
+// anything else is atoi's hours, 0 minutes.
 void ParseOffset(const char* token, int* hours, int* minutes);

@@ -14,19 +14,7 @@
 #define SLIT_UPDATE 11003
 
 // Values the host's ParseItem puts into a StyleItem.
-enum {
-    QN_GRADIENT_SOLID = 0,
-    QN_GRADIENT_HORIZONTAL = 1,
-    QN_GRADIENT_VERTICAL = 2,
-    QN_GRADIENT_DIAGONAL = 3,
-    QN_GRADIENT_CROSSDIAGONAL = 4,
-    QN_GRADIENT_PIPECROSS = 5,
-    QN_GRADIENT_ELLIPTIC = 6,
-    QN_GRADIENT_RECTANGLE = 7,
-    QN_GRADIENT_PYRAMID = 8
-};
-enum { QN_BEVEL_FLAT = 0, QN_BEVEL_RAISED = 1, QN_BEVEL_SUNKEN = 2 };
-enum { QN_BEVEL_POSITION_1 = 1, QN_BEVEL_POSITION_2 = 2 };
+#include "host/style_values.h"
 
 // The host's parsed texture: 304 bytes, allocated by the caller, filled by ParseItem.
 struct StyleItem {
@@ -42,7 +30,8 @@ static_assert(sizeof(StyleItem) == 304, "StyleItem is a 304-byte record");
 // A host menu; only the host knows its inside.
 struct Menu;
 
-// Text buffers handed to ReadNextCommand and QNTokenize hold this many bytes.
+// Text buffers handed to ReadNextCommand and QNTokenize hold this many bytes: the host
+// relies on it and writes up to QN_LINE_SIZE bytes into each token and remainder buffer.
 #define QN_LINE_SIZE 4096
 
 extern "C" {
@@ -50,6 +39,7 @@ HWND GetQNWnd(void);
 const char* GetQNVersion(void);
 const char* stylePath(const char* other);
 
+// The text lies in one host buffer, valid until the next ReadString: copy it at once.
 const char* ReadString(const char* file, const char* key, const char* defaultText);
 int ReadInt(const char* file, const char* key, int defaultValue);
 bool ReadBool(const char* file, const char* key, bool defaultValue);

@@ -3,6 +3,9 @@
 
 struct Box { int left, top, right, bottom; };
 
+// The largest window side a style can produce; garbage border widths are held to it.
+enum { MAX_WINDOW_SIDE = 2048 };
+
 int WindowWidthFor(int widestText, int borderWidth);
 int WindowHeightFor(int borderWidth);
 int CapFontHeight(int fontHeight);

@@ -1,5 +1,132 @@
-// (stub until the style code lands) Style and geometry of the plugin window.
+// Reads the host's style into DisplayStyle, sizes the window for its texts and places it on screen.
 #include "plugin/plugin_state.h"
-void ReadStyle() { gState.style.windowWidth = 80; gState.style.windowHeight = 35; }
-void Relayout() { ReadStyle(); }
-void FreeStyleTextures() {}
+#include "window/geometry.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+// The reader's answer copied at once: the host's buffer is reused by its next call.
+static void ReadText(const char* file, const char* key, const char* defaultText, char* out) {
+    const char* text = ReadString(file, key, defaultText);
+    CopyText(out, TEXT_SIZE, text ? text : defaultText);
+}
+
+static void ReadTexture(const char* file, const char* key, StyleItem* item) {
+    char texture[TEXT_SIZE];
+    ReadText(file, key, "Flat Gradient Vertical", texture);
+    if (item) ParseItem(texture, item);
+}
+
+static StyleItem* NewStyleItem() {
+    return (StyleItem*)calloc(1, sizeof(StyleItem));
+}
+
+// A record that could not be allocated counts as one with a background of its own.
+static bool Inherits(const StyleItem* item) {
+    return item && item->inheritsBackground != 0;
+}
+
+// Widest of every zone name, the sample time and "[empty]"; 0 when the display cannot be measured.
+static int MeasureWidestText() {
+    DisplayStyle& s = gState.style;
+    int widest = 0;
+    HDC dc = CreateDCA("DISPLAY", NULL, NULL, NULL);
+    if (!dc) return widest;
+    HFONT font = CreateFontA(s.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, s.fontFace);
+    HGDIOBJ previous = font ? SelectObject(dc, font) : NULL;
+    SIZE size;
+    for (const WorldTimeEntry* e = gState.list.head; e; e = e->next) {
+        if (GetTextExtentPoint32A(dc, e->name, (int)strlen(e->name), &size) && size.cx > widest)
+            widest = size.cx;
+    }
+    const char* sample = gState.settings.twelveHourDisplay ? "10:57 PM" : "22:57";
+    if (GetTextExtentPoint32A(dc, sample, (int)strlen(sample), &size) && size.cx > widest)
+        widest = size.cx;
+    if (GetTextExtentPoint32A(dc, "[empty]", 7, &size) && size.cx > widest) widest = size.cx;
+    if (font) {
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    }
+    DeleteDC(dc);
+    return widest;
+}
+
+void FreeStyleTextures() {
+    free(gState.style.toolbarTexture);
+    free(gState.style.panelTexture);
+    gState.style.toolbarTexture = NULL;
+    gState.style.panelTexture = NULL;
+}
+
+void ReadStyle() {
+    DisplayStyle& s = gState.style;
+    // A "qn" host answers its readers from the current style when given no file at all.
+    char path[TEXT_SIZE] = "";
+    const char* version = GetQNVersion();
+    if (!(version && IsInString(version, "qn"))) {
+        const char* current = stylePath(NULL);
+        CopyText(path, sizeof path, current ? current : "");
+    }
+
+    char textColor[TEXT_SIZE];
+    char fontText[TEXT_SIZE];
+    ReadText(stylePath(NULL), "*textColor:", "#000000", textColor);
+    char toolbarTextColor[TEXT_SIZE];
+    ReadText(stylePath(NULL), "toolbar.textColor:", textColor, toolbarTextColor);
+    CopyText(textColor, sizeof textColor, toolbarTextColor);
+    ReadText(path, "*font:", "Tahoma", fontText);
+    s.bevelWidth = ReadInt(path, "bevelWidth:", 1);
+    s.borderWidth = ReadInt(path, "borderWidth:", 1);
+    s.borderColor = ReadColor(path, "borderColor:", "#000000");
+    ReadText(path, "toolbar.font:", fontText, s.fontFace);
+    s.fontHeight = CapFontHeight(ReadInt(path, "toolbar.fontHeight:", 12));
+
+    s.windowWidth = WindowWidthFor(MeasureWidestText(), s.borderWidth);
+    s.windowHeight = WindowHeightFor(s.borderWidth);
+    if (gState.transparencySupported) {
+        s.screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        s.screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    } else {
+        s.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        s.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    }
+    ClampToScreen(&gState.settings.x, &gState.settings.y, s.windowWidth, s.windowHeight,
+                  s.screenWidth, s.screenHeight);
+
+    s.toolbarColor = ReadColor(path, "toolbar.color:", "#777777");
+    s.toolbarColorTo = ReadColor(path, "toolbar.colorTo:", "#222222");
+
+    FreeStyleTextures();
+    s.toolbarTexture = NewStyleItem();
+    s.panelTexture = NewStyleItem();
+    StyleItem* windowLabel = NewStyleItem();
+    StyleItem* label = NewStyleItem();
+    StyleItem* clock = NewStyleItem();
+    ReadTexture(path, "toolbar:", s.toolbarTexture);
+    ReadTexture(path, "toolbar.windowLabel:", windowLabel);
+    ReadTexture(path, "toolbar.label:", label);
+    ReadTexture(path, "toolbar.clock:", clock);
+
+    PanelKeys keys = ChoosePanelKeys(Inherits(windowLabel), Inherits(label), Inherits(clock));
+    ReadTexture(path, keys.textureKey, s.panelTexture);
+    if (keys.colorKey) {
+        s.panelColor = ReadColor(path, keys.colorKey, "#888888");
+        s.panelColorTo = ReadColor(path, keys.colorToKey, "#333333");
+    }
+    s.timeTextColor = ReadColor(path, keys.timeTextColorKey, textColor);
+    s.nameTextColor = ReadColor(path, keys.nameTextColorKey, textColor);
+
+    free(clock);
+    free(label);
+    free(windowLabel);
+}
+
+void Relayout() {
+    ReadStyle();
+    MoveWindow(gState.pluginWindow, gState.settings.x, gState.settings.y, gState.style.windowWidth,
+               gState.style.windowHeight, TRUE);
+    SetWindowPos(gState.pluginWindow, gState.settings.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST,
+                 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}

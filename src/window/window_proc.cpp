@@ -1,3 +1,135 @@
-// (stub until the window procedure lands) The plugin window's message dispatch.
+// The plugin window's message dispatch and its handlers for mouse, timers, moves and host changes.
 #include "plugin/plugin_state.h"
-LRESULT CALLBACK PluginWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+#include "window/geometry.h"
+#include "window/paint.h"
+
+#include <stdio.h>
+
+static bool Docked() {
+    return gState.settings.dockedToSlit;
+}
+
+// Floating, the whole window is a caption: a drag anywhere moves it.
+static LRESULT OnNcHitTest() {
+    return Docked() ? HTCLIENT : HTCAPTION;
+}
+
+// Moves of a hidden window (after "@QNHidePlugins") are not snapped.
+static LRESULT OnWindowPosChanging(HWND window, WINDOWPOS* position) {
+    if (!Docked() && gState.settings.snapWindow && IsWindowVisible(window))
+        SnapWindowToEdge(position, 10, true);
+    return 0;
+}
+
+// The position lives in memory only; it reaches the file at stop or when docking.
+static LRESULT OnWindowPosChanged(const WINDOWPOS* position) {
+    if (!Docked()) {
+        gState.settings.x = position->x;
+        gState.settings.y = position->y;
+    }
+    return 0;
+}
+
+// A window past the old middle keeps its distance from the far edge of the new screen.
+static LRESULT OnDisplayChange() {
+    if (Docked()) return 0;
+    DisplayStyle& s = gState.style;
+    int oldWidth = s.screenWidth, oldHeight = s.screenHeight;
+    if (gState.transparencySupported) {
+        s.screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        s.screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    } else {
+        s.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        s.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    }
+    gState.settings.x = ReanchorCoordinate(gState.settings.x, oldWidth, s.screenWidth);
+    gState.settings.y = ReanchorCoordinate(gState.settings.y, oldHeight, s.screenHeight);
+    MoveWindow(gState.pluginWindow, gState.settings.x, gState.settings.y, s.windowWidth,
+               s.windowHeight, TRUE);
+    return 0;
+}
+
+// A double-click is an explicit choice, so it is stored and announced.
+static LRESULT OnDoubleClick() {
+    if (!gState.list.head) return 0;
+    SelectNext(&gState.list);
+    Repaint();
+    const char* name = gState.list.current->name;
+    if (gState.rcPath[0]) WriteString(gState.rcPath, "zonaro.selected:", name);
+    static char status[TEXT_SIZE];
+    snprintf(status, sizeof status, "Zonaro -> %s selected!", name);
+    SendStatusText(status);
+    return 0;
+}
+
+// One entry per message whatever the rotation; a rotation of 0 counts as away from the user.
+static LRESULT OnMouseWheel(WPARAM wParam) {
+    if (!gState.list.head) return 0;
+    if ((short)HIWORD(wParam) < 0)
+        SelectNext(&gState.list);
+    else
+        SelectPrevious(&gState.list);
+    Repaint();
+    return 0;
+}
+
+// While the list is being rebuilt (or has no entry) neither timer may touch it.
+static LRESULT OnTimer(WPARAM timer) {
+    if (gState.listEmpty) return 0;
+    if (timer == CLOCK_TIMER) {
+        UpdateClock();
+    } else if (timer == CYCLE_TIMER) {
+        SelectNext(&gState.list);
+        Repaint();
+    }
+    return 0;
+}
+
+static LRESULT OnExtraButtonUp() {
+    if (gState.slitAvailable) ToggleDocking();
+    return 0;
+}
+
+static LRESULT OnContextMenu() {
+    ShowContextMenu();
+    return 0;
+}
+
+// The style changed: size and place anew, and let the slit re-place a docked window.
+static LRESULT OnReconfigure() {
+    Relayout();
+    if (Docked()) SendMessageA(gState.slitWindow, SLIT_UPDATE, 0, 0);
+    Repaint();
+    return 0;
+}
+
+static LRESULT OnBroadcast(LPARAM text) {
+    if (text) HandleBroadcast((const char*)text);
+    return 0;
+}
+
+LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: return OnPaint(window);
+    case WM_CLOSE: return 0;   // only endPlugin destroys the window
+    case WM_WINDOWPOSCHANGING: return OnWindowPosChanging(window, (WINDOWPOS*)lParam);
+    case WM_WINDOWPOSCHANGED: return OnWindowPosChanged((const WINDOWPOS*)lParam);
+    case WM_DISPLAYCHANGE: return OnDisplayChange();
+    case WM_NCHITTEST: return OnNcHitTest();
+    case WM_NCLBUTTONDBLCLK: return OnDoubleClick();
+    case WM_NCRBUTTONDOWN: return 0;
+    case WM_NCRBUTTONUP: return OnContextMenu();
+    case WM_NCXBUTTONDOWN: return 0;
+    case WM_NCXBUTTONUP: return OnExtraButtonUp();
+    case WM_TIMER: return OnTimer(wParam);
+    case WM_LBUTTONDBLCLK: return OnDoubleClick();
+    case WM_RBUTTONDOWN: return 0;
+    case WM_RBUTTONUP: return OnContextMenu();
+    case WM_MOUSEWHEEL: return OnMouseWheel(wParam);
+    case WM_XBUTTONDOWN: return 0;
+    case WM_XBUTTONUP: return OnExtraButtonUp();
+    case HOST_RECONFIGURE: return OnReconfigure();
+    case HOST_BROADCAST: return OnBroadcast(lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}

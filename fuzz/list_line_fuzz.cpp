@@ -1,0 +1,49 @@
+// Fuzzes a list line through the tokenizer, the classifier, the entry fields and the zone clock.
+#include "clock/zone_time.h"
+#include "config/world_time_list.h"
+#include "minihost/core/tokenize.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+static char gLine[TEXT_SIZE];
+static char gBuffers[5][TEXT_SIZE];
+static char gRemainder[TEXT_SIZE];
+static WorldTimeEntry gEntry;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The first eight bytes pick the UTC instant; the rest is the line, as the line reader gives it.
+    if (size < 8) return 0;
+    uint32_t minutes, years;
+    memcpy(&minutes, data, 4);
+    memcpy(&years, data + 4, 4);
+    size_t n = size - 8 < sizeof gLine - 1 ? size - 8 : sizeof gLine - 1;
+    memcpy(gLine, data + 8, n);
+    gLine[n] = '\0';
+
+    char* tokens[5] = {gBuffers[0], gBuffers[1], gBuffers[2], gBuffers[3], gBuffers[4]};
+    int count = TokenizeLine(gLine, tokens, 5, TEXT_SIZE, gRemainder, sizeof gRemainder);
+    const char* const view[5] = {tokens[0], tokens[1], tokens[2], tokens[3], tokens[4]};
+    for (int i = 0; i < 5; ++i) {
+        int hours, mins;
+        ParseOffset(view[i], &hours, &mins);
+        if (hours != atoi(view[i]) || mins < -59 || mins > 59) abort();
+    }
+    if (ClassifyListLine(count, view) != LINE_ACCEPTED) return 0;
+    FillEntry(&gEntry, view);
+
+    struct tm utc = {};
+    utc.tm_year = (int)(years % 400) + 1800 - 1900;
+    utc.tm_mon = (int)(minutes % 12);
+    utc.tm_mday = (int)(minutes / 12 % 28) + 1;
+    utc.tm_hour = (int)(minutes / 336 % 24);
+    utc.tm_min = (int)(minutes / 8064 % 60);
+    int hour, minute;
+    ZoneLocalTime(&utc, gEntry.ahead, gEntry.hours, gEntry.minutes, DstRuleForLocation(gEntry.location), &hour,
+                  &minute);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) abort();
+    RecomputeTimes(&gEntry, &utc, (minutes & 1) != 0);
+    if (strlen(gEntry.timeText) == 0) abort();
+    return 0;
+}

@@ -1,0 +1,38 @@
+// Reading a text file one physical line at a time into a bounded buffer.
+#include "minihost/core/line_reader.h"
+
+// A line ends at LF or CR LF; a CR not followed by LF is part of the line. Only the text up
+// to a NUL byte counts towards the length, so a line cut by a NUL is never too long.
+RawLineResult ReadRawLine(FILE* file, char* buffer, size_t size) {
+    if (buffer && size > 0) buffer[0] = '\0';
+    if (!file) return RAW_LINE_END;
+    size_t length = 0;
+    bool any = false, ended = false, tooLong = false;
+    int c;
+    while ((c = getc(file)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (c == '\r') {
+            int next = getc(file);
+            if (next == '\n') break;
+            if (next != EOF) ungetc(next, file);
+        }
+        if (ended || tooLong) continue;
+        if (c == '\0') {
+            ended = true;
+            continue;
+        }
+        if (!buffer || length + 1 >= size) {
+            tooLong = true;
+            continue;
+        }
+        buffer[length++] = (char)c;
+    }
+    if (!any) return RAW_LINE_END;
+    if (tooLong) {
+        if (buffer && size > 0) buffer[0] = '\0';
+        return RAW_LINE_TOO_LONG;
+    }
+    if (buffer && size > 0) buffer[length] = '\0';
+    return RAW_LINE_OK;
+}

@@ -1,0 +1,234 @@
+// The host's settings readers and writers, file helpers, line reader and tokenizer on Win32.
+//
+// Readers: the file is read whole, the first line of the key gives the value (rc_file.h). A
+// missing file, a file that cannot be read and a missing key all give the default. An empty
+// file name reads the current style file. ReadString's text lies in one host buffer that the
+// next ReadString overwrites, so the caller copies it at once. ReadInt takes only a whole
+// integer, ReadBool "true"/"yes"/"1" or "false"/"no"/"0" (any case), ReadColor "#rrggbb" or
+// "#rgb"; anything else gives the default (a bad colour default gives black).
+//
+// Writers change one line and reach the disk atomically: the new text goes to a temporary
+// file beside the old one, is flushed, and replaces the old file in one move, retried for a
+// while when another program holds the file. When that fails the temporary file is removed
+// and the old file stays as it was. A file that exists but cannot be read is not written, so
+// no line of it can be lost; an empty file name writes nothing.
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <ctype.h>
+#include <string>
+
+#include "common/text.h"
+#include "host/quarn_api.h"
+#include "minihost/core/color.h"
+#include "minihost/core/line_reader.h"
+#include "minihost/core/rc_file.h"
+#include "minihost/core/tokenize.h"
+#include "minihost/harness.h"
+
+enum {
+    READ_VALUE_SIZE = 4096,
+    LARGEST_SETTINGS_FILE = 16 * 1024 * 1024,
+    MOVE_ATTEMPTS = 20,
+    MOVE_RETRY_MS = 25
+};
+
+enum LoadResult { LOAD_OK, LOAD_MISSING, LOAD_FAILED };
+
+struct FileText {
+    char* bytes;  // malloc'd, freed by the caller
+    size_t length;
+};
+
+static char gReadValue[READ_VALUE_SIZE];
+static char gConfigPath[PATH_SIZE];
+static LONG gTempCounter;
+
+static LoadResult LoadFileText(const char* path, FileText* text) {
+    text->bytes = NULL;
+    text->length = 0;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? LOAD_MISSING : LOAD_FAILED;
+    }
+    LoadResult result = LOAD_FAILED;
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    if (size != INVALID_FILE_SIZE && high == 0 && size <= LARGEST_SETTINGS_FILE) {
+        char* bytes = (char*)malloc(size + 1);
+        DWORD got = 0;
+        if (bytes && ReadFile(file, bytes, size, &got, NULL) && got == size) {
+            text->bytes = bytes;
+            text->length = size;
+            result = LOAD_OK;
+        } else {
+            free(bytes);
+        }
+    }
+    CloseHandle(file);
+    return result;
+}
+
+static void LogRead(const char* file, const char* key) {
+    if (!HostLogsReads()) return;
+    HostLog(std::string("read ") + (file ? file : "") + "|" + (key ? key : ""));
+}
+
+// The value of key into value; false when the file or the key is missing.
+static bool FindSetting(const char* file, const char* key, char* value, size_t size) {
+    LogRead(file, key);
+    const char* path = (file && file[0]) ? file : stylePath(NULL);
+    if (!path || !path[0] || !key || !key[0]) return false;
+    FileText text;
+    if (LoadFileText(path, &text) != LOAD_OK) return false;
+    bool found = RcFindValue(text.bytes, text.length, key, value, size);
+    free(text.bytes);
+    return found;
+}
+
+extern "C" const char* ReadString(const char* file, const char* key, const char* defaultText) {
+    // Written only when found, so a default that points into this buffer survives.
+    if (!FindSetting(file, key, gReadValue, sizeof gReadValue))
+        CopyText(gReadValue, sizeof gReadValue, defaultText ? defaultText : "");
+    return gReadValue;
+}
+
+extern "C" int ReadInt(const char* file, const char* key, int defaultValue) {
+    char value[READ_VALUE_SIZE];
+    int result = defaultValue;
+    if (FindSetting(file, key, value, sizeof value) && RcParseInt(value, &result)) return result;
+    return defaultValue;
+}
+
+extern "C" bool ReadBool(const char* file, const char* key, bool defaultValue) {
+    char value[READ_VALUE_SIZE];
+    bool result = defaultValue;
+    if (FindSetting(file, key, value, sizeof value) && RcParseBool(value, &result)) return result;
+    return defaultValue;
+}
+
+extern "C" COLORREF ReadColor(const char* file, const char* key, const char* defaultColor) {
+    char value[READ_VALUE_SIZE];
+    bool found = FindSetting(file, key, value, sizeof value);
+    return (COLORREF)ColorOrDefault(found ? value : NULL, defaultColor);
+}
+
+// The move is what makes the new text appear at once; another program holding the old file
+// open (a virus scanner, an editor) makes it fail for a short while, so it is retried.
+static bool MoveOverWithRetry(const char* temp, const char* path) {
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        DWORD error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt >= MOVE_ATTEMPTS)
+            return false;
+        Sleep(MOVE_RETRY_MS);
+    }
+}
+
+static bool ReplaceFileAtomically(const char* path, const char* bytes, size_t length) {
+    char suffix[64], temp[PATH_SIZE];
+    snprintf(suffix, sizeof suffix, ".tmp-%lu-%ld", (unsigned long)GetCurrentProcessId(),
+             (long)InterlockedIncrement(&gTempCounter));
+    if (!JoinPath(temp, sizeof temp, path, suffix)) return false;
+    HANDLE out = CreateFileA(temp, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(out, bytes, (DWORD)length, &written, NULL) && written == length;
+    ok = ok && FlushFileBuffers(out);
+    ok = CloseHandle(out) && ok;
+    ok = ok && MoveOverWithRetry(temp, path);
+    if (!ok) DeleteFileA(temp);
+    return ok;
+}
+
+static void StoreSetting(const char* file, const char* key, const char* value) {
+    if (!file || !file[0] || !key || !key[0] || !value) return;
+    FileText old;
+    if (LoadFileText(file, &old) == LOAD_FAILED) return;
+    size_t bound = RcSetValueBound(old.length, key, value), length = 0;
+    char* updated = (char*)malloc(bound);
+    if (updated && RcSetValue(old.bytes, old.length, key, value, updated, bound, &length))
+        ReplaceFileAtomically(file, updated, length);
+    free(updated);
+    free(old.bytes);
+}
+
+extern "C" void WriteString(const char* file, const char* key, const char* value) {
+    StoreSetting(file, key, value ? value : "");
+}
+
+extern "C" void WriteInt(const char* file, const char* key, int value) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    StoreSetting(file, key, text);
+}
+
+extern "C" void WriteBool(const char* file, const char* key, bool value) {
+    StoreSetting(file, key, value ? "true" : "false");
+}
+
+static bool IsExistingFile(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Only the plugin's own folder is searched. A path longer than 259 characters is never cut.
+extern "C" const char* ConfigFileExists(const char* fileName, const char* pluginFolder) {
+    if (!fileName || !fileName[0] || !pluginFolder ||
+        !JoinPath(gConfigPath, sizeof gConfigPath, pluginFolder, fileName) || !IsExistingFile(gConfigPath))
+        gConfigPath[0] = '\0';
+    return gConfigPath;
+}
+
+extern "C" bool FileExists(const char* path) { return path && path[0] && IsExistingFile(path); }
+
+extern "C" FILE* FileOpen(const char* path) {
+    if (!path || !path[0]) return NULL;
+    return fopen(path, "rb");
+}
+
+static bool IsBlankOrCr(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The next line that holds more than blanks, without leading and trailing blanks. Lines
+// longer than the buffer are skipped whole. Comment lines are delivered: the plugin skips them.
+extern "C" bool ReadNextCommand(FILE* file, char* buffer, DWORD size) {
+    if (!buffer || size == 0) return false;
+    buffer[0] = '\0';
+    if (!file) return false;
+    for (;;) {
+        RawLineResult result = ReadRawLine(file, buffer, size);
+        if (result == RAW_LINE_END) return false;
+        if (result == RAW_LINE_TOO_LONG) continue;
+        size_t end = strlen(buffer), start = 0;
+        while (end > 0 && IsBlankOrCr(buffer[end - 1])) --end;
+        while (start < end && IsBlankOrCr(buffer[start])) ++start;
+        if (start == end) continue;
+        memmove(buffer, buffer + start, end - start);
+        buffer[end - start] = '\0';
+        return true;
+    }
+}
+
+extern "C" void FileClose(FILE* file) {
+    if (file) fclose(file);
+}
+
+// Every token buffer and the remainder hold QN_LINE_SIZE bytes; the remainder may be null.
+extern "C" int QNTokenize(const char* text, char** tokens, unsigned count, char* remainder) {
+    return TokenizeLine(text, tokens, count, QN_LINE_SIZE, remainder, remainder ? QN_LINE_SIZE : 0);
+}
+
+// Case-insensitive, so "qn" is found in "QN 1.0"; an empty fragment is found in every text.
+extern "C" bool IsInString(const char* text, const char* fragment) {
+    if (!text || !fragment) return false;
+    size_t n = strlen(fragment);
+    for (const char* p = text;; ++p) {
+        size_t i = 0;
+        while (i < n && p[i] && tolower((unsigned char)p[i]) == tolower((unsigned char)fragment[i])) ++i;
+        if (i == n) return true;
+        if (!*p) return false;
+    }
+}

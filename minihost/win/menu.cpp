@@ -1,0 +1,223 @@
+// Host menus as real Win32 popup menus: built by plugins, shown at the cursor, a choice broadcasts its command.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include "common/text.h"
+#include "host/quarn_api.h"
+#include "minihost/win/host_state.h"
+
+#define MENU_TITLE_SIZE 256
+// Item ids start here; 0 is what TrackPopupMenu answers for "nothing chosen".
+#define MENU_FIRST_ID 1
+#define MENU_LAST_ID 0x7FFF
+
+struct MenuItem {
+    char title[MENU_TITLE_SIZE];
+    char command[TEXT_SIZE];
+    bool checked;
+    Menu* submenu;
+    UINT id;
+    MenuItem* next;
+};
+
+struct Menu {
+    HMENU popup;
+    char title[MENU_TITLE_SIZE];
+    Menu* owner;           // the parent a submenu was appended to; it is freed with it
+    MenuItem* firstItem;
+    MenuItem* lastItem;
+    Menu* nextLive;        // every live menu, so a stale pointer is recognised
+};
+
+static Menu* gLiveMenus = NULL;
+static UINT gNextId = MENU_FIRST_ID;
+static char gQueuedChoice[TEXT_SIZE];
+static bool gChoiceQueued = false;
+static bool gMenuOpen = false;
+
+int HostLiveMenus()
+{
+    int count = 0;
+    for (Menu* m = gLiveMenus; m; m = m->nextLive) ++count;
+    return count;
+}
+
+static bool IsLive(const Menu* menu)
+{
+    for (Menu* m = gLiveMenus; m; m = m->nextLive)
+        if (m == menu) return true;
+    return false;
+}
+
+void HostChooseMenuItem(const char* command)
+{
+    gChoiceQueued = command != NULL;
+    CopyText(gQueuedChoice, sizeof gQueuedChoice, command ? command : "");
+}
+
+extern "C" Menu* MakeMenu(const char* title)
+{
+    Menu* menu = (Menu*)calloc(1, sizeof(Menu));
+    if (!menu) return NULL;
+    menu->popup = CreatePopupMenu();
+    if (!menu->popup) {
+        free(menu);
+        return NULL;
+    }
+    CopyText(menu->title, sizeof menu->title, title ? title : "");
+    menu->nextLive = gLiveMenus;
+    gLiveMenus = menu;
+    return menu;
+}
+
+static MenuItem* AppendItem(Menu* menu, const char* title)
+{
+    MenuItem* item = (MenuItem*)calloc(1, sizeof(MenuItem));
+    if (!item) return NULL;
+    CopyText(item->title, sizeof item->title, title ? title : "");
+    if (menu->lastItem) menu->lastItem->next = item;
+    else menu->firstItem = item;
+    menu->lastItem = item;
+    return item;
+}
+
+extern "C" void MakeSubmenu(Menu* parent, Menu* child, const char* title)
+{
+    if (!IsLive(parent) || !IsLive(child) || child->owner || child == parent) return;
+    MenuItem* item = AppendItem(parent, title);
+    if (!item) return;
+    item->submenu = child;
+    child->owner = parent;
+    AppendMenuA(parent->popup, MF_POPUP | MF_STRING, (UINT_PTR)child->popup, item->title);
+}
+
+extern "C" void MakeMenuItem(Menu* menu, const char* title, const char* command, bool checked)
+{
+    if (!IsLive(menu)) return;
+    MenuItem* item = AppendItem(menu, title);
+    if (!item) return;
+    CopyText(item->command, sizeof item->command, command ? command : "");
+    item->checked = checked;
+    item->id = gNextId;
+    gNextId = gNextId >= MENU_LAST_ID ? MENU_FIRST_ID : gNextId + 1;
+    AppendMenuA(menu->popup, MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), item->id, item->title);
+}
+
+// "menu | TITLE" for each menu, "menu |  item TITLE|COMMAND|checked" for its items, one blank deeper per level.
+static void LogTree(const Menu* menu, const char* title, int depth)
+{
+    char line[TEXT_SIZE + 2 * MENU_TITLE_SIZE];
+    snprintf(line, sizeof line, "menu | %*s%s", depth, "", title);
+    HostLog(line);
+    for (const MenuItem* item = menu->firstItem; item; item = item->next) {
+        if (item->submenu) {
+            LogTree(item->submenu, item->title, depth + 1);
+            continue;
+        }
+        snprintf(line, sizeof line, "menu | %*sitem %s|%s|%s", depth + 1, "", item->title, item->command,
+                 item->checked ? "checked" : "unchecked");
+        HostLog(line);
+    }
+}
+
+static const MenuItem* FindById(const Menu* menu, UINT id)
+{
+    for (const MenuItem* item = menu->firstItem; item; item = item->next) {
+        const MenuItem* found = item->submenu ? FindById(item->submenu, id) : (item->id == id ? item : NULL);
+        if (found) return found;
+    }
+    return NULL;
+}
+
+static const MenuItem* FindByCommand(const Menu* menu, const char* command)
+{
+    for (const MenuItem* item = menu->firstItem; item; item = item->next) {
+        const MenuItem* found =
+            item->submenu ? FindByCommand(item->submenu, command) : (strcmp(item->command, command) == 0 ? item : NULL);
+        if (found) return found;
+    }
+    return NULL;
+}
+
+// The choice reaches the plugins once the message loop runs again, after ShowMenu has returned.
+static void PostChoice(const char* command)
+{
+    char* copy = _strdup(command);
+    if (copy && !PostMessageA(gHost.window, WM_HOST_MENU_CHOICE, 0, (LPARAM)copy)) free(copy);
+}
+
+extern "C" void ShowMenu(Menu* menu)
+{
+    HostLog("menu show");
+    if (!IsLive(menu)) return;
+    LogTree(menu, menu->title, 0);
+    bool dismiss = gHost.autoDismissMenus || gChoiceQueued;
+    if (dismiss) PostMessageA(gHost.window, WM_HOST_MENU_DISMISS, 0, 0);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    SetForegroundWindow(gHost.window);
+    gMenuOpen = true;
+    UINT id = (UINT)TrackPopupMenu(menu->popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0,
+                                   gHost.window, NULL);
+    gMenuOpen = false;
+    // The popup may not have opened when the dismissal arrived; a pending one must not linger.
+    MSG stale;
+    while (PeekMessageA(&stale, gHost.window, WM_HOST_MENU_DISMISS, WM_HOST_MENU_DISMISS, PM_REMOVE)) {}
+    const MenuItem* chosen = NULL;
+    if (gChoiceQueued) {
+        gChoiceQueued = false;
+        chosen = FindByCommand(menu, gQueuedChoice);
+        if (!chosen) HostLog(std::string("menu no item ") + gQueuedChoice);
+    } else if (id != 0) {
+        chosen = FindById(menu, id);
+    }
+    if (chosen) PostChoice(chosen->command);
+}
+
+void DismissOpenMenu()
+{
+    if (gMenuOpen) EndMenu();
+}
+
+void DropPendingMenuChoices()
+{
+    if (!gHost.window) return;
+    MSG pending;
+    while (PeekMessageA(&pending, gHost.window, WM_HOST_MENU_CHOICE, WM_HOST_MENU_CHOICE, PM_REMOVE))
+        free((char*)pending.lParam);
+    while (PeekMessageA(&pending, gHost.window, WM_HOST_MENU_DISMISS, WM_HOST_MENU_DISMISS, PM_REMOVE)) {}
+}
+
+static void Unlink(Menu* menu)
+{
+    for (Menu** link = &gLiveMenus; *link; link = &(*link)->nextLive) {
+        if (*link != menu) continue;
+        *link = menu->nextLive;
+        return;
+    }
+}
+
+// Frees the records of a menu and of every submenu it owns; the Win32 menus go with DestroyMenu.
+static void FreeTree(Menu* menu)
+{
+    MenuItem* item = menu->firstItem;
+    while (item) {
+        MenuItem* next = item->next;
+        if (item->submenu) FreeTree(item->submenu);
+        free(item);
+        item = next;
+    }
+    Unlink(menu);
+    free(menu);
+}
+
+extern "C" void DelMenu(Menu* menu)
+{
+    // A submenu belongs to its parent and goes when the parent does.
+    if (!IsLive(menu) || menu->owner) return;
+    HostLog("menu delete");
+    DestroyMenu(menu->popup);  // takes every attached submenu with it
+    FreeTree(menu);
+}
+
+HMENU HostMenuHandle(Menu* menu) { return IsLive(menu) ? menu->popup : NULL; }

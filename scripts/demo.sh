@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The demo: builds the plugin, runs it in the stand-in Quarn host with a sample list of zones
+# under each shipped style, and saves a screenshot per style to docs/screenshots/STYLE.png.
+# Usage: scripts/demo.sh [SCREENSHOT.png]   (the first style's screenshot is also copied there)
+# On the real display (DISPLAY set) each style stays up for ZONARO_DEMO_SECONDS (default 15);
+# otherwise the run happens under Xvfb and lasts a few seconds per style.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="${1:-}"
+cd "$root"
+
+scripts/setup.sh
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target zonaro Quarn
+
+. "$root/scripts/wine-env.sh"
+zonaro_wine_display
+zonaro_wine_prefix
+
+if [ -n "${DISPLAY:-}" ] && [ "$DISPLAY" != ":97" ]; then
+  seconds="${ZONARO_DEMO_SECONDS:-15}"
+else
+  seconds="${ZONARO_DEMO_SECONDS:-7}"
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+mkdir -p docs/screenshots
+first=""
+for style in dark light inherit; do
+  run="$work/$style"
+  mkdir -p "$run"
+  cp build/win32/zonaro.dll "$run/"
+  cp docs/sample/zonaro.ini "$run/zonaro.ini"
+  # Placed near the top-left corner, cycling through the zones every five seconds.
+  printf '%s\r\n' "zonaro.x: 20" "zonaro.y: 20" "zonaro.alwaysontop: true" \
+    "zonaro.snapwindow: true" "zonaro.12hour.display: false" "zonaro.autocycle: true" \
+    "zonaro.selected: London" > "$run/zonaro.rc"
+  cp "docs/styles/$style.style" "$run/$style.style"
+  shot="$run/$style.png"
+  printf '%s\r\n' "wait $((seconds * 1000))" "screenshot 1 $(winpath "$shot")" "stop" > "$run/demo.script"
+  echo "demo: style $style for ${seconds}s"
+  ( cd "$run" && timeout -k 5 $((seconds + 60)) wine "$root/build/win32/minihost/Quarn.exe" \
+      --style "$(winpath "$run/$style.style")" --log "$(winpath "$run/host.log")" \
+      --script "$(winpath "$run/demo.script")" "$(winpath "$run/zonaro.dll")" ) || {
+    echo "demo: Quarn.exe failed under style $style" >&2; cat "$run/host.log" >&2 2>/dev/null || true; exit 1; }
+  if [ ! -s "$shot" ]; then
+    echo "demo: no screenshot for style $style" >&2; exit 1
+  fi
+  cp "$shot" "docs/screenshots/$style.png"
+  echo "demo: docs/screenshots/$style.png"
+  [ -n "$first" ] || first="docs/screenshots/$style.png"
+done
+
+if [ -n "$out" ]; then
+  mkdir -p "$(dirname "$out")"
+  cp "$first" "$out"
+  echo "demo: $out"
+fi

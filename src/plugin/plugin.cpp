@@ -1,0 +1,149 @@
+// The four exports: start-up in its fixed order, shut-down in its fixed order, and the info table.
+#include "plugin/plugin_state.h"
+
+#include <string.h>
+
+PluginState gState;
+
+// Passed with both HOST_SUBSCRIBE and HOST_UNSUBSCRIBE; the host reads it up to the 0.
+static const UINT kSubscribedMessages[] = {HOST_RECONFIGURE, HOST_BROADCAST, 0};
+
+// beginPluginEx stores the slit just before it runs the common start, which must keep it.
+static bool gSlitJustPassed = false;
+
+extern "C" const char* pluginInfo(int index) {
+    switch (index) {
+    case 1: return ZONARO_NAME;
+    case 2: return ZONARO_VERSION;
+    case 3: return "tovik";
+    case 4: return "2004-09-11";
+    case 5: return "http://zonaro.example.com/";
+    case 6: return "tovik@zonaro.example.com";
+    case 7:
+        return "@Zonaro Synchronize@Zonaro EditWorldTimes@Zonaro ToggleDockedToSlit"
+               "@Zonaro ToggleTransparency@Zonaro ToggleSnapWindowToEdge@Zonaro ToggleAlwaysOnTop"
+               "@Zonaro ToggleAutoCycle@Zonaro Toggle12HourDisplay@Zonaro ToggleOnlineMode";
+    default: return ZONARO_CAPTION;
+    }
+}
+
+// A start after a stop begins from the same blank record the loader gave the first one;
+// only the slit that beginPluginEx has just passed survives.
+static void ResetStateForStart() {
+    HWND slit = gState.slitWindow;
+    bool slitAvailable = gState.slitAvailable;
+    memset(&gState, 0, sizeof gState);
+    if (gSlitJustPassed) {
+        gState.slitWindow = slit;
+        gState.slitAvailable = slitAvailable;
+    }
+    gSlitJustPassed = false;
+}
+
+static bool RegisterPluginClass() {
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = PluginWindowProc;
+    windowClass.hInstance = gState.moduleHandle;
+    windowClass.lpszClassName = ZONARO_NAME;
+    return RegisterClassA(&windowClass) != 0;
+}
+
+// Releases, in the order a failed window creation needs, what the start has acquired so far.
+static void UndoStart() {
+    ClearList(&gState.list);
+    FreeStyleTextures();
+    UnregisterClassA(ZONARO_NAME, gState.moduleHandle);
+}
+
+// Layered windows work on every NT from version 5 on, so later systems count as supported too.
+static bool SystemSupportsTransparency() {
+    OSVERSIONINFOA version;
+    memset(&version, 0, sizeof version);
+    version.dwOSVersionInfoSize = sizeof version;
+    GetVersionExA(&version);   // on failure the zeroed record answers "unsupported"
+    return version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 5;
+}
+
+extern "C" int beginPlugin(HINSTANCE module) {
+    ResetStateForStart();
+    gState.hostWindow = GetQNWnd();
+    gState.moduleHandle = module;
+    if (!RegisterPluginClass()) {
+        ShowErrorBox("Error registering window class");
+        return 1;
+    }
+    gState.list.current = NULL;
+    gState.list.head = NULL;
+    ReadSettings();
+    gState.listEmpty = !LoadWorldTimes();
+    RestoreSelection();
+    ReadStyle();
+    gState.forceRefresh = true;
+
+    gState.pluginWindow = CreateWindowExA(WS_EX_TOOLWINDOW, ZONARO_NAME, NULL,
+                                          WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                          gState.settings.x, gState.settings.y,
+                                          gState.style.windowWidth, gState.style.windowHeight,
+                                          NULL, NULL, gState.moduleHandle, NULL);
+    if (!gState.pluginWindow) {
+        ShowErrorBox("Error creating window");
+        UndoStart();
+        return 1;
+    }
+    gState.transparencySupported = SystemSupportsTransparency();
+    SendMessageA(gState.hostWindow, HOST_SUBSCRIBE, (WPARAM)gState.pluginWindow,
+                 (LPARAM)kSubscribedMessages);
+    if (gState.transparencySupported && gState.settings.transparency)
+        SetTransparency(gState.pluginWindow, (BYTE)(gState.settings.transparencyAlpha & 0xFF));
+    // Registered without double-clicks; they are switched on only now that the window exists.
+    SetClassLongA(gState.pluginWindow, GCL_STYLE,
+                  GetClassLongA(gState.pluginWindow, GCL_STYLE) | CS_DBLCLKS);
+    MakeSticky(gState.pluginWindow);
+    SetWindowPos(gState.pluginWindow, gState.settings.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST,
+                 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    if (gState.slitAvailable && gState.settings.dockedToSlit)
+        SendMessageA(gState.slitWindow, SLIT_ADD, 0, (LPARAM)gState.pluginWindow);
+    ShowWindow(gState.pluginWindow, SW_SHOW);
+    Repaint();
+    if (!SetTimer(gState.pluginWindow, CLOCK_TIMER, 250, NULL)) {
+        ShowErrorBox("Error creating update timer");
+        return 0;
+    }
+    if (gState.settings.autoCycle && !SetTimer(gState.pluginWindow, CYCLE_TIMER, 5000, NULL))
+        ShowErrorBox("Error creating cycle timer");
+    return 0;
+}
+
+extern "C" int beginPluginEx(HINSTANCE module, HWND slit) {
+    gState.slitWindow = slit;
+    gState.slitAvailable = true;
+    gSlitJustPassed = true;
+    return beginPlugin(module);
+}
+
+extern "C" void endPlugin(HINSTANCE module) {
+    KillTimer(gState.pluginWindow, CLOCK_TIMER);
+    if (gState.settings.autoCycle) KillTimer(gState.pluginWindow, CYCLE_TIMER);
+    // An empty rcPath means the settings file could not be named; nothing is written then.
+    if (gState.settings.dockedToSlit) {
+        SendMessageA(gState.slitWindow, SLIT_REMOVE, 0, (LPARAM)gState.pluginWindow);
+    } else if (gState.rcPath[0]) {
+        WriteInt(gState.rcPath, "zonaro.x:", gState.settings.x);
+        WriteInt(gState.rcPath, "zonaro.y:", gState.settings.y);
+    }
+    if (gState.list.current && gState.rcPath[0])
+        WriteString(gState.rcPath, "zonaro.selected:", gState.list.current->name);
+    ClearList(&gState.list);
+    SendMessageA(gState.hostWindow, HOST_UNSUBSCRIBE, (WPARAM)gState.pluginWindow,
+                 (LPARAM)kSubscribedMessages);
+    RemoveSticky(gState.pluginWindow);
+    DestroyWindow(gState.pluginWindow);
+    gState.pluginWindow = NULL;
+    UnregisterClassA(ZONARO_NAME, module);
+    FreeStyleTextures();
+    if (gState.contextMenu) {
+        DelMenu(gState.contextMenu);
+        gState.contextMenu = NULL;
+    }
+}

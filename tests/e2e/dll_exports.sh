@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# zonaro.dll is a 32-bit DLL exporting exactly the four entry points, undecorated, and
+# importing only from Quarn.exe and system DLLs (no runtime DLL of the compiler).
+set -euo pipefail
+dll="$2"
+dump="$(i686-w64-mingw32-objdump -p "$dll")"
+fail() { echo "FAIL: $*"; exit 1; }
+
+grep -q 'file format pei-i386' <<<"$dump" || fail "not a 32-bit PE image"
+
+exports="$(awk '/\[Ordinal\/Name Pointer\] Table/{t=1;next} t&&/^[[:space:]]*\[/{print $NF} t&&/^$/{t=0}' <<<"$dump" | sort | tr '\n' ' ')"
+[ "$exports" = "beginPlugin beginPluginEx endPlugin pluginInfo " ] || fail "exports are '$exports'"
+
+imports="$(grep -E '^[[:space:]]*DLL Name:' <<<"$dump" | awk '{print tolower($3)}' | sort -u | tr '\n' ' ')"
+for d in $imports; do
+  case "$d" in
+    quarn.exe|kernel32.dll|user32.dll|gdi32.dll|wininet.dll|shell32.dll|advapi32.dll|msvcrt.dll|msimg32.dll) ;;
+    *) fail "unexpected import $d (imports: $imports)" ;;
+  esac
+done
+grep -qx 'quarn.exe' <<<"$(tr ' ' '\n' <<<"$imports")" || fail "does not import from Quarn.exe"
+echo "exports: $exports"
+echo "imports: $imports"

@@ -1,0 +1,64 @@
+// Reading physical lines: line ends, NUL bytes, over-long lines and the last line of a file.
+#include "minihost/core/line_reader.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// A temporary file holding bytes, read back from its start.
+static FILE* FileWith(const std::string& bytes) {
+    FILE* f = tmpfile();
+    if (!f) return nullptr;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    rewind(f);
+    return f;
+}
+
+// Every result as "ok:TEXT", "long" or "end", up to and including the first end.
+static std::vector<std::string> ReadAll(const std::string& bytes, size_t size) {
+    std::vector<std::string> out;
+    FILE* f = FileWith(bytes);
+    if (!f) return {"no temporary file"};
+    std::vector<char> buffer(size);
+    for (int i = 0; i < 100; ++i) {
+        RawLineResult r = ReadRawLine(f, buffer.data(), buffer.size());
+        if (r == RAW_LINE_END) {
+            out.push_back("end");
+            break;
+        }
+        out.push_back(r == RAW_LINE_OK ? "ok:" + std::string(buffer.data()) : "long:" + std::string(buffer.data()));
+    }
+    fclose(f);
+    return out;
+}
+
+TEST(LineReader, DeliversLinesAsTheFileHoldsThem) {
+    using V = std::vector<std::string>;
+    struct Row {
+        const char* name;
+        std::string bytes;
+        size_t size;
+        V expected;
+    } rows[] = {
+        {"empty file", "", 16, V{"end"}},
+        {"CR LF and LF", "a\r\nb\nc\r\n", 16, V{"ok:a", "ok:b", "ok:c", "end"}},
+        {"no final line end", "a\nlast", 16, V{"ok:a", "ok:last", "end"}},
+        {"empty lines", "\n\r\n\n", 16, V{"ok:", "ok:", "ok:", "end"}},
+        {"lone CR stays", "a\rb\n", 16, V{"ok:a\rb", "end"}},
+        {"NUL ends the text", std::string("ab\0cd\nnext\n", 11), 16, V{"ok:ab", "ok:next", "end"}},
+        {"NUL then a long tail", std::string("x\0", 2) + std::string(40, 'y') + "\nz", 8, V{"ok:x", "ok:z", "end"}},
+        {"long line skipped whole", std::string(40, 'l') + "\nshort\n", 8, V{"long:", "ok:short", "end"}},
+        {"long last line", "ok\n" + std::string(40, 'l'), 8, V{"ok:ok", "long:", "end"}},
+        {"exactly fits", "1234567\r\n12345678\n", 8, V{"ok:1234567", "long:", "end"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(ReadAll(r.bytes, r.size), r.expected);
+    }
+}
+
+TEST(LineReader, EndsOnAMissingFile) {
+    char buffer[8] = "stale";
+    EXPECT_EQ(ReadRawLine(nullptr, buffer, sizeof buffer), RAW_LINE_END);
+    EXPECT_STREQ(buffer, "");
+}

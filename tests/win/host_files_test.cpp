@@ -1,0 +1,376 @@
+// The host's file functions on real files in a fresh folder: readers, atomic writers, file
+// lookup, the command reader, the tokenizer, the fragment search and ParseItem's record.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <stddef.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "host/quarn_api.h"
+#include "minihost/harness.h"
+#include "tests/win/support/resource_count.h"
+
+class HostFiles : public ::testing::Test {
+protected:
+    std::string folder;
+    HMODULE module = NULL;
+    std::string stylePathText;
+
+    void SetUp() override {
+        module = HostMakePluginFolder(&folder);
+        ASSERT_NE(module, (HMODULE)NULL);
+        stylePathText = folder + "style.rc";
+        HostOptions options;
+        options.stylePath = stylePathText.c_str();
+        options.logReads = true;
+        HostStart(options);
+    }
+    void TearDown() override {
+        HostStop();
+        HostRemovePluginFolder(module, folder);
+    }
+    std::string Path(const char* name) const { return folder + name; }
+    void Write(const char* name, const std::string& bytes) { ASSERT_TRUE(HostWriteFile(Path(name), bytes)); }
+    std::string Read(const char* name) const {
+        std::string bytes;
+        return HostReadFile(Path(name), &bytes) ? bytes : "<missing>";
+    }
+    // Names in the folder other than the anchor module, e.g. left-over temporary files.
+    std::vector<std::string> OtherFiles() const {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            std::string name = found.cFileName;
+            if (name != "." && name != ".." && name != "zonaro.dll") names.push_back(name);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        return names;
+    }
+};
+
+static const char kSettings[] =
+    "! a comment line\r\n"
+    "zonaro.x: -40\r\n"
+    "  Zonaro.Y:\t 300 \r\n"
+    "zonaro.alpha: 12px\r\n"
+    "zonaro.big: 2147483648\r\n"
+    "zonaro.snapwindow: TRUE\r\n"
+    "zonaro.online: no\r\n"
+    "zonaro.odd: maybe\r\n"
+    "zonaro.selected: New York\r\n"
+    "zonaro.selected: second\r\n"
+    "zonaro.online.url: http://h:8080/plugins/zonaro/online.ini\r\n"
+    "zonaro.empty:\r\n"
+    "border.color: #1a2B3c\r\n"
+    "short.color: #f80\r\n"
+    "bad.color: 1a2b3c\r\n"
+    "last: no line end";
+
+TEST_F(HostFiles, ReadersGiveValuesOrDefaults) {
+    Write("zonaro.rc", kSettings);
+    std::string rc = Path("zonaro.rc");
+    const char* file = rc.c_str();
+
+    struct IntRow { const char* key; int fallback, expected; } ints[] = {
+        {"zonaro.x:", 1, -40}, {"zonaro.y:", 1, 300}, {"zonaro.alpha:", 60, 60},
+        {"zonaro.big:", 7, 7}, {"zonaro.selected:", 5, 5}, {"zonaro.missing:", -3, -3},
+        {"zonaro.empty:", 9, 9},
+    };
+    for (const IntRow& r : ints) {
+        SCOPED_TRACE(r.key);
+        EXPECT_EQ(ReadInt(file, r.key, r.fallback), r.expected);
+    }
+    struct BoolRow { const char* key; bool fallback, expected; } bools[] = {
+        {"zonaro.snapwindow:", false, true}, {"zonaro.online:", true, false},
+        {"zonaro.odd:", true, true}, {"zonaro.odd:", false, false}, {"zonaro.missing:", true, true},
+    };
+    for (const BoolRow& r : bools) {
+        SCOPED_TRACE(r.key);
+        EXPECT_EQ(ReadBool(file, r.key, r.fallback), r.expected);
+    }
+    struct StringRow { const char* key; const char* fallback; const char* expected; } strings[] = {
+        {"zonaro.selected:", "x", "New York"},
+        {"zonaro.online.url:", "x", "http://h:8080/plugins/zonaro/online.ini"},
+        {"zonaro.empty:", "x", ""},
+        {"last:", "x", "no line end"},
+        {"zonaro.missing:", "fallback text", "fallback text"},
+        {"zonaro.missing:", NULL, ""},
+        {"", "no key", "no key"},
+        {"! a comment line", "c", "c"},
+    };
+    for (const StringRow& r : strings) {
+        SCOPED_TRACE(r.key);
+        EXPECT_STREQ(ReadString(file, r.key, r.fallback), r.expected);
+    }
+    struct ColorRow { const char* key; const char* fallback; COLORREF expected; } colors[] = {
+        {"border.color:", "#000000", RGB(0x1a, 0x2b, 0x3c)},
+        {"short.color:", "#000000", RGB(0xff, 0x88, 0x00)},
+        {"bad.color:", "#777777", RGB(0x77, 0x77, 0x77)},
+        {"zonaro.missing:", "#222222", RGB(0x22, 0x22, 0x22)},
+        {"bad.color:", "bad default", RGB(0, 0, 0)},
+        {"zonaro.missing:", NULL, RGB(0, 0, 0)},
+    };
+    for (const ColorRow& r : colors) {
+        SCOPED_TRACE(r.key);
+        EXPECT_EQ(ReadColor(file, r.key, r.fallback), r.expected);
+    }
+}
+
+TEST_F(HostFiles, MissingFilesAndEmptyNamesGiveDefaultsOrTheStyle) {
+    std::string missing = Path("nothing.rc");
+    EXPECT_EQ(ReadInt(missing.c_str(), "zonaro.x:", 17), 17);
+    EXPECT_TRUE(ReadBool(missing.c_str(), "zonaro.snapwindow:", true));
+    EXPECT_STREQ(ReadString(missing.c_str(), "zonaro.selected:", "d"), "d");
+    EXPECT_EQ(ReadColor(missing.c_str(), "borderColor:", "#010203"), RGB(1, 2, 3));
+    // A folder of that name is no file either.
+    EXPECT_EQ(ReadInt(folder.c_str(), "zonaro.x:", 4), 4);
+
+    // An empty or missing file name reads the current style file.
+    EXPECT_EQ(ReadInt("", "borderWidth:", 1), 1);
+    Write("style.rc", "borderWidth: 3\ntoolbar.font: Verdana\n");
+    EXPECT_EQ(ReadInt("", "borderWidth:", 1), 3);
+    EXPECT_EQ(ReadInt(NULL, "borderWidth:", 1), 3);
+    EXPECT_STREQ(ReadString("", "toolbar.font:", "Tahoma"), "Verdana");
+}
+
+TEST_F(HostFiles, ReadStringTextLivesInOneBufferUntilTheNextRead) {
+    Write("zonaro.rc", "a: first\nb: second\n");
+    std::string rc = Path("zonaro.rc");
+    const char* a = ReadString(rc.c_str(), "a:", "");
+    const char* b = ReadString(rc.c_str(), "b:", "");
+    EXPECT_EQ(a, b);
+    EXPECT_STREQ(a, "second");
+    // The result of one read as the default of the next, as a style reader chains them.
+    const char* chained = ReadString(rc.c_str(), "missing:", ReadString(rc.c_str(), "a:", ""));
+    EXPECT_STREQ(chained, "first");
+}
+
+TEST_F(HostFiles, ReadsAreLoggedWithTheFileAsPassed) {
+    HostClearLog();
+    std::string rc = Path("zonaro.rc");
+    ReadInt(rc.c_str(), "zonaro.x:", 0);
+    ReadString("", "*font:", "Tahoma");
+    ReadColor(NULL, "borderColor:", "#000000");
+    ReadBool(rc.c_str(), "zonaro.online:", false);
+    std::vector<std::string> expected = {"read " + rc + "|zonaro.x:", "read |*font:", "read |borderColor:",
+                                         "read " + rc + "|zonaro.online:"};
+    EXPECT_EQ(HostEvents(), expected);
+}
+
+TEST_F(HostFiles, WritersReplaceInPlaceOrAppend) {
+    const std::string original = "! keep me\r\nzonaro.x: 0\nzonaro.selected: old\r\nzonaro.x: 9\r\ntail: t";
+    Write("zonaro.rc", original);
+    std::string rc = Path("zonaro.rc");
+    WriteInt(rc.c_str(), "zonaro.x:", -1234);
+    WriteString(rc.c_str(), "ZONARO.SELECTED:", "New York");
+    WriteBool(rc.c_str(), "zonaro.online:", true);
+    WriteBool(rc.c_str(), "zonaro.snapwindow:", false);
+    EXPECT_EQ(Read("zonaro.rc"),
+              "! keep me\r\nzonaro.x: -1234\nZONARO.SELECTED: New York\r\nzonaro.x: 9\r\ntail: t\r\n"
+              "zonaro.online: true\r\nzonaro.snapwindow: false\r\n");
+    EXPECT_EQ(ReadInt(rc.c_str(), "zonaro.x:", 0), -1234);
+    EXPECT_STREQ(ReadString(rc.c_str(), "zonaro.selected:", ""), "New York");
+    EXPECT_TRUE(ReadBool(rc.c_str(), "zonaro.online:", false));
+    EXPECT_TRUE(OtherFiles() == std::vector<std::string>{"zonaro.rc"});
+}
+
+TEST_F(HostFiles, WritersCreateAMissingFileAndIgnoreAnEmptyName) {
+    std::string rc = Path("new.rc");
+    WriteString(rc.c_str(), "zonaro.selected:", "");
+    WriteInt(rc.c_str(), "zonaro.y:", 2147483647);
+    EXPECT_EQ(Read("new.rc"), "zonaro.selected: \r\nzonaro.y: 2147483647\r\n");
+    EXPECT_EQ(ReadInt(rc.c_str(), "zonaro.y:", 0), 2147483647);
+
+    Write("style.rc", "borderWidth: 3\r\n");
+    WriteInt("", "borderWidth:", 5);
+    WriteInt(NULL, "borderWidth:", 5);
+    WriteInt(rc.c_str(), "", 5);
+    EXPECT_EQ(Read("style.rc"), "borderWidth: 3\r\n");
+    EXPECT_EQ(Read("new.rc"), "zonaro.selected: \r\nzonaro.y: 2147483647\r\n");
+    // Into a folder that does not exist nothing can be written, and nothing is left.
+    WriteInt(Path("no-such-folder\\zonaro.rc").c_str(), "zonaro.x:", 1);
+    EXPECT_EQ(OtherFiles().size(), 2u);
+}
+
+TEST_F(HostFiles, AHeldFileKeepsItsOldTextAndNoTemporaryFileIsLeft) {
+    const std::string original = "zonaro.x: 1\r\nzonaro.y: 2\r\n";
+    struct Row { const char* name; DWORD share; } rows[] = {
+        // Readable but not replaceable: the move fails after its retries.
+        {"held without delete sharing", FILE_SHARE_READ | FILE_SHARE_WRITE},
+        // Not even readable: nothing is written, so no line can be lost.
+        {"held exclusively", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Write("zonaro.rc", original);
+        std::string rc = Path("zonaro.rc");
+        HANDLE holder = CreateFileA(rc.c_str(), GENERIC_READ, r.share, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        WriteInt(rc.c_str(), "zonaro.x:", 99);
+        CloseHandle(holder);
+        EXPECT_EQ(Read("zonaro.rc"), original);
+        EXPECT_TRUE(OtherFiles() == std::vector<std::string>{"zonaro.rc"});
+    }
+}
+
+static DWORD WINAPI CloseAfterAWhile(void* handle) {
+    Sleep(60);
+    CloseHandle((HANDLE)handle);
+    return 0;
+}
+
+TEST_F(HostFiles, AWriteWaitsForAFileReleasedSoon) {
+    Write("zonaro.rc", "zonaro.x: 1\r\n");
+    std::string rc = Path("zonaro.rc");
+    HANDLE holder = CreateFileA(rc.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    HANDLE thread = CreateThread(NULL, 0, CloseAfterAWhile, holder, 0, NULL);
+    ASSERT_NE(thread, (HANDLE)NULL);
+    WriteInt(rc.c_str(), "zonaro.x:", 2);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_EQ(Read("zonaro.rc"), "zonaro.x: 2\r\n");
+    EXPECT_TRUE(OtherFiles() == std::vector<std::string>{"zonaro.rc"});
+}
+
+TEST_F(HostFiles, ConfigFileExistsAndFileExists) {
+    Write("zonaro.rc", "x");
+    ASSERT_TRUE(CreateDirectoryA(Path("folder.rc").c_str(), NULL));
+    struct Row { const char* name; const char* folderText; std::string expected; } rows[] = {
+        {"zonaro.rc", folder.c_str(), folder + "zonaro.rc"},
+        {"ZONARO.RC", folder.c_str(), folder + "ZONARO.RC"},
+        {"zonarorc", folder.c_str(), ""},
+        {"folder.rc", folder.c_str(), ""},
+        {"", folder.c_str(), ""},
+        {NULL, folder.c_str(), ""},
+        {"zonaro.rc", NULL, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name ? r.name : "(null)");
+        EXPECT_EQ(std::string(ConfigFileExists(r.name, r.folderText)), r.expected);
+    }
+    EXPECT_TRUE(FileExists(Path("zonaro.rc").c_str()));
+    EXPECT_FALSE(FileExists(Path("zonarorc").c_str()));
+    EXPECT_FALSE(FileExists(Path("folder.rc").c_str()));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(FileExists(NULL));
+}
+
+TEST_F(HostFiles, ReadNextCommandDeliversTrimmedNonEmptyLines) {
+    std::string bytes = "! comment\r\n\r\n   \t \r\n  *WorldTime tovik + 1 EU  \r\n" + std::string(5000, 'L') +
+                        "\r\n*worldtime \"New York\" - 5 US\nx" + std::string("\0junk", 5) + "\n\tlast";
+    Write("list.ini", bytes);
+    FILE* file = FileOpen(Path("list.ini").c_str());
+    ASSERT_NE(file, (FILE*)NULL);
+    std::vector<std::string> lines;
+    char buffer[QN_LINE_SIZE];
+    while (lines.size() < 20 && ReadNextCommand(file, buffer, sizeof buffer)) lines.push_back(buffer);
+    EXPECT_FALSE(ReadNextCommand(file, buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "");
+    FileClose(file);
+    std::vector<std::string> expected = {"! comment", "*WorldTime tovik + 1 EU", "*worldtime \"New York\" - 5 US",
+                                         "x", "last"};
+    EXPECT_EQ(lines, expected);
+
+    EXPECT_EQ(FileOpen(Path("none.ini").c_str()), (FILE*)NULL);
+    EXPECT_EQ(FileOpen(NULL), (FILE*)NULL);
+    EXPECT_FALSE(ReadNextCommand(NULL, buffer, sizeof buffer));
+    FileClose(NULL);
+}
+
+TEST_F(HostFiles, TokenizesIntoLineSizedBuffers) {
+    static char storage[5][QN_LINE_SIZE], remainder[QN_LINE_SIZE];
+    char* tokens[5] = {storage[0], storage[1], storage[2], storage[3], storage[4]};
+    std::string longName(5000, 'n');
+    std::string line = "*WorldTime " + longName + " + 1 EU and more";
+    EXPECT_EQ(QNTokenize(line.c_str(), tokens, 5, remainder), 5);
+    EXPECT_EQ(std::string(tokens[1]), std::string(QN_LINE_SIZE - 1, 'n'));
+    EXPECT_STREQ(tokens[4], "EU");
+    EXPECT_STREQ(remainder, "and more");
+    EXPECT_EQ(QNTokenize("*WorldTime \"Los Angeles\" - 8", tokens, 5, NULL), 4);
+    EXPECT_STREQ(tokens[1], "Los Angeles");
+    EXPECT_STREQ(tokens[4], "");
+}
+
+TEST_F(HostFiles, IsInStringIgnoresCase) {
+    struct Row { const char* text; const char* fragment; bool found; } rows[] = {
+        {"QN 1.0", "qn", true},  {"Quarn 0.9.2", "qn", false}, {"abc", "ABC", true},
+        {"abc", "abcd", false},  {"New York", " ", true},      {"tovik", " ", false},
+        {"", "", true},          {"abc", "", true},            {"", "a", false},
+        {NULL, "a", false},      {"a", NULL, false},           {"aab", "ab", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.text ? r.text : "(null)") + " / " + (r.fragment ? r.fragment : "(null)"));
+        EXPECT_EQ(IsInString(r.text, r.fragment), r.found);
+    }
+}
+
+TEST_F(HostFiles, ParseItemFillsTheWholeRecord) {
+    struct Row { const char* texture; int bevel, position, gradient; unsigned char inherits, interlaced; } rows[] = {
+        {"Raised Gradient Vertical Bevel1", QN_BEVEL_RAISED, 1, QN_GRADIENT_VERTICAL, 0, 0},
+        {"Sunken Interlaced Diagonal Bevel2", QN_BEVEL_SUNKEN, 2, QN_GRADIENT_DIAGONAL, 0, 1},
+        {"ParentRelative", QN_BEVEL_FLAT, 0, QN_GRADIENT_SOLID, 1, 0},
+        {NULL, QN_BEVEL_FLAT, 0, QN_GRADIENT_SOLID, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.texture ? r.texture : "(null)");
+        unsigned char raw[sizeof(StyleItem)];
+        memset(raw, 0xab, sizeof raw);
+        ParseItem(r.texture, (StyleItem*)raw);
+        int bevel, position, gradient;
+        memcpy(&bevel, raw + 0, 4);
+        memcpy(&position, raw + 4, 4);
+        memcpy(&gradient, raw + 8, 4);
+        EXPECT_EQ(bevel, r.bevel);
+        EXPECT_EQ(position, r.position);
+        EXPECT_EQ(gradient, r.gradient);
+        EXPECT_EQ(raw[12], r.inherits);
+        EXPECT_EQ(raw[13], r.interlaced);
+        for (size_t i = 14; i < sizeof raw; ++i) ASSERT_EQ(raw[i], 0) << "byte " << i;
+    }
+    ParseItem("Raised", NULL);
+}
+
+TEST_F(HostFiles, ReadsAndWritesReleaseEverythingOnEveryPath) {
+    Write("zonaro.rc", "zonaro.x: 1\r\nzonaro.selected: a\r\n");
+    std::string rc = Path("zonaro.rc"), missing = Path("missing.rc"), list = Path("list.ini");
+    Write("list.ini", "*WorldTime a + 1 EU\r\n" + std::string(5000, 'x') + "\r\n");
+    HANDLE holder = CreateFileA(rc.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    auto everyPath = [&](int i) {
+        ReadInt(rc.c_str(), "zonaro.x:", 0);
+        ReadString(missing.c_str(), "zonaro.selected:", "");
+        ReadColor(rc.c_str(), "zonaro.selected:", "#000000");
+        WriteInt(rc.c_str(), "zonaro.x:", i);  // held: the move fails after its retries
+        WriteString(missing.c_str(), "zonaro.selected:", "b");
+        FILE* file = FileOpen(list.c_str());
+        char line[QN_LINE_SIZE];
+        while (ReadNextCommand(file, line, sizeof line)) {
+        }
+        FileClose(file);
+    };
+    // Without the read log, whose buffer grows as it likes; once before counting, so the
+    // runtime's own buffers exist already.
+    HostStop();
+    HostOptions quiet;
+    quiet.stylePath = stylePathText.c_str();
+    HostStart(quiet);
+    everyPath(0);
+    StartResourceCounting();
+    ResourceCounts before = CurrentResourceCounts();
+    everyPath(1);
+    everyPath(2);
+    ResourceCounts after = CurrentResourceCounts();
+    StopResourceCounting();
+    CloseHandle(holder);
+    EXPECT_EQ(after.files, before.files);
+    EXPECT_EQ(after.heapBlocks, before.heapBlocks);
+    EXPECT_EQ(after.heapBytes, before.heapBytes);
+    EXPECT_EQ(Read("zonaro.rc"), "zonaro.x: 1\r\nzonaro.selected: a\r\n");
+    EXPECT_EQ(Read("missing.rc"), "zonaro.selected: b\r\n");
+}

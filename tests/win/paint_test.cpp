@@ -1,0 +1,287 @@
+// Painting checked on real pixels: gradients, panel, both rows, "[empty]", '&', ellipsis, no GDI leak.
+#include "plugin/plugin_state.h"
+#include "tests/win/support/canvas.h"
+#include "tests/win/support/plugin_case.h"
+#include "tests/win/support/resource_count.h"
+#include "window/geometry.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+static const COLORREF kBorder = RGB(0, 0, 255);
+static const COLORREF kOuter = RGB(0x20, 0x40, 0x60);
+static const COLORREF kPanel = RGB(0xc0, 0xc0, 0xc0);
+static const COLORREF kName = RGB(255, 0, 0);
+static const COLORREF kTime = RGB(0, 255, 0);
+static const COLORREF kSentinel = RGB(1, 254, 3);
+
+// Solid colours only (start and end alike), so every pixel's colour is unambiguous.
+static std::string SolidStyle(int border, bool labelsInherit) {
+    const char* label = labelsInherit ? "ParentRelative" : "Flat Solid";
+    return StyleText({"toolbar: Flat Solid", "toolbar.color: #204060", "toolbar.colorTo: #204060",
+                      "borderColor: #0000ff", "bevelWidth: 0", "toolbar.textColor: #ff0000",
+                      "toolbar.label.textColor: #ff0000", "toolbar.windowLabel.textColor: #00ff00",
+                      "toolbar.windowLabel.color: #c0c0c0", "toolbar.windowLabel.colorTo: #c0c0c0"}) +
+           "borderWidth: " + std::to_string(border) + "\r\n" +
+           "toolbar.windowLabel: " + label + "\r\n" + "toolbar.label: " + label + "\r\n" +
+           "toolbar.clock: " + label + "\r\n";
+}
+
+static void ResetPluginState() {
+    FreeStyleTextures();
+    ClearList(&gState.list);
+    memset(&gState, 0, sizeof gState);
+}
+
+static void AddZone(const char* name, const char* timeText) {
+    WorldTimeEntry* e = (WorldTimeEntry*)calloc(1, sizeof(WorldTimeEntry));
+    CopyText(e->name, sizeof e->name, name);
+    CopyText(e->timeText, sizeof e->timeText, timeText);
+    AppendEntry(&gState.list, e);
+}
+
+static RECT BoxRect(const Box& b) {
+    return MakeRect(b.left, b.top, b.right, b.bottom);
+}
+
+static RECT NameRect() {
+    const DisplayStyle& s = gState.style;
+    return BoxRect(NameRowBox(s.windowWidth, s.windowHeight, s.borderWidth));
+}
+
+static RECT TimeRect() {
+    const DisplayStyle& s = gState.style;
+    return BoxRect(TimeRowBox(s.windowWidth, s.windowHeight, s.borderWidth));
+}
+
+static int Area(const RECT& r) {
+    return (r.right - r.left) * (r.bottom - r.top);
+}
+
+// One text drawn as the plugin's font would draw it, on a plain background, for comparison.
+static std::string Reference(const char* text, const RECT& rect, COLORREF background,
+                             COLORREF color, UINT flags) {
+    Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, background);
+    HFONT font = CreateFontA(gState.style.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gState.style.fontFace);
+    HGDIOBJ previous = SelectObject(canvas.dc, font);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    SetTextColor(canvas.dc, color);
+    RECT r = rect;
+    DrawTextA(canvas.dc, text, (int)strlen(text), &r, flags);
+    SelectObject(canvas.dc, previous);
+    DeleteObject(font);
+    return canvas.Snapshot(rect);
+}
+
+static int TextWidth(const char* text) {
+    HDC dc = CreateDCA("DISPLAY", NULL, NULL, NULL);
+    HFONT font = CreateFontA(gState.style.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gState.style.fontFace);
+    HGDIOBJ previous = SelectObject(dc, font);
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return size.cx;
+}
+
+class PaintTest : public ::testing::Test {
+protected:
+    PluginCase plugin;
+
+    void SetUp() override {
+        ResetPluginState();
+        plugin.Open();
+    }
+    void TearDown() override { ResetPluginState(); }
+    void UseStyle(const std::string& text) {
+        ASSERT_TRUE(plugin.WriteFile("paint.style", text));
+        HostSetStylePath(plugin.Path("paint.style").c_str());
+        ReadStyle();
+    }
+};
+
+TEST_F(PaintTest, OuterGradientPanelAndBothRows) {
+    for (int border : {0, 1, 3}) {
+        SCOPED_TRACE(border);
+        ResetPluginState();
+        AddZone("Oslo", "12:34");
+        UseStyle(SolidStyle(border, false));
+        const int w = gState.style.windowWidth, h = gState.style.windowHeight;
+        Canvas canvas(w, h, kSentinel);
+        PaintClock(canvas.dc);
+        GdiFlush();
+        RECT name = NameRect(), time = TimeRect();
+        if (border > 0) {
+            EXPECT_EQ(canvas.At(0, 0), kBorder);
+            EXPECT_EQ(canvas.At(w - 1, h - 1), kBorder);
+        }
+        EXPECT_EQ(canvas.At(border, border), kOuter);
+        EXPECT_EQ(canvas.At(w / 2, border + 15), kOuter);   // the gap between the rows
+        EXPECT_EQ(canvas.At(time.left, time.top), kPanel);
+        EXPECT_EQ(canvas.At(time.right - 1, time.bottom - 1), kPanel);
+        EXPECT_EQ(canvas.At(time.left - 1, time.top), kOuter);
+        EXPECT_EQ(canvas.Count(time, kPanel, false), 0);
+        EXPECT_GT(canvas.Count(name, kName), 0);
+        EXPECT_EQ(canvas.Count(name, kName, false), 0);
+        EXPECT_GT(canvas.Count(time, kTime), 0);
+        EXPECT_EQ(canvas.Count(time, kTime, false), 0);
+        EXPECT_EQ(canvas.Count(MakeRect(0, 0, w, h), kSentinel), 0);
+    }
+}
+
+TEST_F(PaintTest, AllLabelsInheritingDrawNoPanel) {
+    AddZone("Oslo", "12:34");
+    gState.style.panelColor = kPanel;     // kept, as nothing is read for the panel
+    gState.style.panelColorTo = kPanel;
+    UseStyle(SolidStyle(1, true));
+    Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+    PaintClock(canvas.dc);
+    GdiFlush();
+    RECT time = TimeRect();
+    EXPECT_EQ(canvas.Count(MakeRect(0, 0, canvas.width, canvas.height), kPanel), 0);
+    EXPECT_EQ(canvas.At(time.left, time.top), kOuter);
+    EXPECT_GT(canvas.Count(time, kTime), 0);
+    EXPECT_EQ(canvas.Count(time, kTime, false), 0);
+    EXPECT_EQ(Reference("12:34", time, kOuter, kTime, 0x40825), canvas.Snapshot(time));
+}
+
+TEST_F(PaintTest, EmptyListShowsTheMarkerAndAnEmptyPanel) {
+    AddZone("Oslo", "12:34");   // a chain being rebuilt is not looked at
+    gState.listEmpty = true;
+    UseStyle(SolidStyle(1, false));
+    Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+    PaintClock(canvas.dc);
+    RECT name = NameRect(), time = TimeRect();
+    EXPECT_EQ(Reference("[empty]", name, kOuter, kName, 0x40825), canvas.Snapshot(name));
+    EXPECT_EQ(canvas.Count(time, kPanel), Area(time));
+    EXPECT_EQ(canvas.Count(MakeRect(0, 0, canvas.width, canvas.height), kTime), 0);
+}
+
+TEST_F(PaintTest, EmptyTimeTextLeavesThePanelBare) {
+    AddZone("Oslo", "");
+    UseStyle(SolidStyle(1, false));
+    Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+    PaintClock(canvas.dc);
+    RECT time = TimeRect();
+    EXPECT_EQ(canvas.Count(time, kPanel), Area(time));
+    EXPECT_GT(canvas.Count(NameRect(), kName), 0);
+}
+
+TEST_F(PaintTest, AmpersandIsShownAsItself) {
+    AddZone("A&B", "12:34");
+    UseStyle(SolidStyle(1, false));
+    Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+    PaintClock(canvas.dc);
+    RECT name = NameRect();
+    std::string painted = canvas.Snapshot(name);
+    EXPECT_EQ(painted, Reference("A&B", name, kOuter, kName, 0x40825));
+    // The same text with prefix processing (an underlined B) must look different.
+    EXPECT_NE(painted, Reference("A&B", name, kOuter, kName, 0x40825 & ~DT_NOPREFIX));
+}
+
+TEST_F(PaintTest, TooWideTimeIsCutWithAnEllipsisInsideItsRow) {
+    AddZone("Oslo", "");
+    gState.settings.twelveHourDisplay = false;   // measured for "22:57"
+    UseStyle(SolidStyle(1, false));
+    const char* wide = "10:57 PM Wednesday";
+    CopyText(gState.list.current->timeText, TEXT_SIZE, wide);
+    RECT time = TimeRect();
+    ASSERT_GT(TextWidth(wide), time.right - time.left);
+    Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+    PaintClock(canvas.dc);
+    std::string painted = canvas.Snapshot(time);
+    EXPECT_GT(canvas.Count(time, kTime), 0);
+    EXPECT_EQ(canvas.Count(time, kTime, false), 0);
+    EXPECT_EQ(painted, Reference(wide, time, kPanel, kTime, 0x40825));
+    EXPECT_NE(painted, Reference(wide, time, kPanel, kTime, 0x40825 & ~DT_WORD_ELLIPSIS));
+}
+
+TEST_F(PaintTest, PaintBeforeAnyStyleIsHarmless) {
+    gState.style.windowWidth = 50;
+    gState.style.windowHeight = 35;
+    gState.listEmpty = true;
+    Canvas canvas(60, 45, kSentinel);
+    PaintClock(canvas.dc);
+    EXPECT_EQ(canvas.Count(MakeRect(0, 0, 50, 35), kSentinel, false), 60 * 45 - 50 * 35);
+    EXPECT_EQ(canvas.Count(MakeRect(0, 0, 50, 35), kSentinel), 0);
+}
+
+TEST_F(PaintTest, NoGdiObjectLeftAfterTenThousandPaints) {
+    AddZone("Oslo", "12:34");
+    UseStyle(SolidStyle(1, false));
+    Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+    StartResourceCounting();
+    PaintClock(canvas.dc);
+    ResourceCounts first = CurrentResourceCounts();
+    for (int i = 1; i < 10000; ++i) PaintClock(canvas.dc);
+    ResourceCounts last = CurrentResourceCounts();
+    StopResourceCounting();
+    EXPECT_EQ(last.gdiObjects, first.gdiObjects);
+    EXPECT_EQ(last.heapBlocks, first.heapBlocks);
+}
+
+// The real window started by the plugin, painted through WM_PAINT and read back from the screen.
+class PaintWindowTest : public ::testing::Test {
+protected:
+    PluginCase plugin;
+
+    void SetUp() override {
+        ResetPluginState();
+        plugin.Open();
+        ASSERT_TRUE(plugin.WriteFile("paint.style", SolidStyle(1, false)));
+        HostSetStylePath(plugin.Path("paint.style").c_str());
+        ASSERT_TRUE(plugin.WriteRc(RcText({"zonaro.x: 20", "zonaro.y: 20", "zonaro.alwaysontop: true",
+                                           "zonaro.snapwindow: false", "zonaro.autocycle: false"})));
+        ASSERT_TRUE(plugin.WriteIni("*WorldTime Oslo + 1 EU\r\n"));
+        ASSERT_EQ(plugin.Start(THROUGH_BEGIN_PLUGIN), 0);
+        HostPump(50);
+    }
+    void TearDown() override {
+        plugin.Close();
+        ResetPluginState();
+    }
+};
+
+TEST_F(PaintWindowTest, WindowShowsTheClockOnScreen) {
+    HWND window = gState.pluginWindow;
+    ASSERT_TRUE(IsWindowVisible(window));
+    CopyText(gState.list.current->timeText, TEXT_SIZE, "12:34");
+    Repaint();
+    UpdateWindow(window);
+    const int w = gState.style.windowWidth, h = gState.style.windowHeight;
+    Canvas canvas(w, h, kSentinel);
+    HDC screen = GetDC(window);
+    BitBlt(canvas.dc, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    ReleaseDC(window, screen);
+    RECT name = NameRect(), time = TimeRect();
+    EXPECT_EQ(canvas.At(0, 0), kBorder);
+    EXPECT_EQ(canvas.At(1, 1), kOuter);
+    EXPECT_EQ(canvas.At(time.left, time.top), kPanel);
+    EXPECT_GT(canvas.Count(name, kName), 0);
+    EXPECT_EQ(canvas.Count(name, kName, false), 0);
+    EXPECT_GT(canvas.Count(time, kTime), 0);
+    EXPECT_EQ(canvas.Count(time, kTime, false), 0);
+}
+
+TEST_F(PaintWindowTest, NoGdiObjectLeftAfterTenThousandWindowPaints) {
+    HWND window = gState.pluginWindow;
+    StartResourceCounting();
+    InvalidateRect(window, NULL, FALSE);
+    UpdateWindow(window);
+    ResourceCounts first = CurrentResourceCounts();
+    for (int i = 1; i < 10000; ++i) {
+        InvalidateRect(window, NULL, FALSE);
+        UpdateWindow(window);
+    }
+    ResourceCounts last = CurrentResourceCounts();
+    StopResourceCounting();
+    EXPECT_EQ(last.gdiObjects, first.gdiObjects);
+    EXPECT_EQ(last.heapBlocks, first.heapBlocks);
+}

@@ -1,0 +1,217 @@
+// The settings file: its name, its default text, the keys read at start-up and their defaults.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plugin/plugin_state.h"
+#include "tests/win/support/plugin_case.h"
+
+namespace {
+
+const char* const kDefaultRc =
+    "zonaro.x: 0\r\nzonaro.y: 0\r\nzonaro.alwaysontop: false\r\nzonaro.snapwindow: true\r\n"
+    "zonaro.transparency: false\r\nzonaro.transparency.alpha: 60\r\nzonaro.dockedtoslit: false\r\n"
+    "zonaro.12hour.display: true\r\nzonaro.autocycle: false\r\nzonaro.selected: \r\n"
+    "zonaro.online: false\r\nzonaro.online.url: http://zonaro.example.com/plugins/zonaro/online.ini\r\n";
+
+void ExpectStartUpDefaults() {
+    const Settings& s = gState.settings;
+    EXPECT_EQ(s.x, 0);
+    EXPECT_EQ(s.y, 0);
+    EXPECT_FALSE(s.alwaysOnTop);
+    EXPECT_TRUE(s.snapWindow);
+    EXPECT_FALSE(s.transparency);
+    EXPECT_EQ(s.transparencyAlpha, 60);
+    EXPECT_FALSE(s.dockedToSlit);
+    EXPECT_TRUE(s.twelveHourDisplay);
+    EXPECT_FALSE(s.autoCycle);
+    EXPECT_STREQ(gState.selectedName, "");
+    EXPECT_FALSE(s.online);
+    EXPECT_STREQ(s.onlineUrl, ZONARO_DEFAULT_ONLINE_URL);
+}
+
+TEST(Settings, FirstStartWritesTheDefaultTextByteForByte) {
+    PluginCase c;
+    c.Open();
+    ASSERT_FALSE(c.FileExists("zonaro.rc"));
+    ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+    EXPECT_EQ(c.ReadFile("zonaro.rc"), kDefaultRc);
+    EXPECT_EQ(std::string(gState.rcPath), c.Path("zonaro.rc"));
+    EXPECT_FALSE(c.FileExists("zonarorc"));
+    ExpectStartUpDefaults();
+}
+
+std::vector<std::string> KeysRead(const std::string& rcPath) {
+    std::vector<std::string> keys;
+    std::string prefix = "read " + rcPath + "|";
+    for (const std::string& e : HostEvents())
+        if (e.compare(0, prefix.size(), prefix) == 0) keys.push_back(e.substr(prefix.size()));
+    return keys;
+}
+
+TEST(Settings, KeysAreReadInTheirOrderAndDockingOnlyWithASlit) {
+    std::vector<std::string> withoutSlit = {
+        "zonaro.x:", "zonaro.y:", "zonaro.alwaysontop:", "zonaro.snapwindow:", "zonaro.transparency:",
+        "zonaro.transparency.alpha:", "zonaro.12hour.display:", "zonaro.autocycle:", "zonaro.selected:",
+        "zonaro.online:", "zonaro.online.url:"};
+    std::vector<std::string> withSlit = withoutSlit;
+    withSlit.insert(withSlit.begin() + 6, "zonaro.dockedtoslit:");
+    for (StartExport how : {THROUGH_BEGIN_PLUGIN, THROUGH_BEGIN_PLUGIN_EX}) {
+        SCOPED_TRACE(how == THROUGH_BEGIN_PLUGIN_EX ? "beginPluginEx" : "beginPlugin");
+        PluginCase c(true);
+        c.options.logReads = true;
+        c.Open();
+        ASSERT_TRUE(c.WriteRc(kDefaultRc));
+        ASSERT_EQ(c.Start(how), 0);
+        std::vector<std::string> keys = KeysRead(c.Path("zonaro.rc"));
+        // Style reads that follow use other files; only the settings file's reads are kept.
+        EXPECT_EQ(keys, how == THROUGH_BEGIN_PLUGIN_EX ? withSlit : withoutSlit);
+    }
+}
+
+TEST(Settings, FileNameChoice) {
+    struct Row { bool rc; bool rcLess; const char* used; } rows[] = {
+        {true, false, "zonaro.rc"},
+        {false, true, "zonarorc"},
+        {true, true, "zonaro.rc"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.used);
+        PluginCase c;
+        c.Open();
+        if (r.rc) { ASSERT_TRUE(c.WriteFile("zonaro.rc", RcText({"zonaro.x: 11", "zonaro.y: 12"}))); }
+        if (r.rcLess) { ASSERT_TRUE(c.WriteFile("zonarorc", RcText({"zonaro.x: 21", "zonaro.y: 22"}))); }
+        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        EXPECT_EQ(std::string(gState.rcPath), c.Path(r.used));
+        EXPECT_EQ(gState.settings.x, r.rc ? 11 : 21);
+        EXPECT_EQ(c.FileExists("zonaro.rc"), r.rc);   // never created beside another name
+        gState.settings.x = 77;
+        c.Stop();
+        EXPECT_EQ(ReadInt(c.Path(r.used).c_str(), "zonaro.x:", -1), 77);
+        if (r.rc && r.rcLess) { EXPECT_EQ(ReadInt(c.Path("zonarorc").c_str(), "zonaro.x:", -1), 21); }
+    }
+}
+
+TEST(Settings, EachMissingKeyGivesItsStartUpDefault) {
+    // Every key set away from its start-up default; one row drops one key.
+    struct Key { const char* line; std::function<bool()> hasDefault; };
+    const Settings& s = gState.settings;
+    std::vector<Key> keys = {
+        {"zonaro.x: 5", [&] { return s.x == 0; }},
+        {"zonaro.y: 6", [&] { return s.y == 0; }},
+        {"zonaro.alwaysontop: true", [&] { return !s.alwaysOnTop; }},
+        {"zonaro.snapwindow: false", [&] { return s.snapWindow; }},
+        {"zonaro.transparency: true", [&] { return !s.transparency; }},
+        {"zonaro.transparency.alpha: 200", [&] { return s.transparencyAlpha == 60; }},
+        {"zonaro.dockedtoslit: true", [&] { return !s.dockedToSlit; }},
+        {"zonaro.12hour.display: false", [&] { return s.twelveHourDisplay; }},
+        {"zonaro.autocycle: true", [&] { return !s.autoCycle; }},
+        {"zonaro.selected: tovik", [&] { return gState.selectedName[0] == '\0'; }},
+        {"zonaro.online: true", [&] { return !s.online; }},
+        {"zonaro.online.url: http://mine.example.org/list.ini",
+         [&] { return strcmp(s.onlineUrl, ZONARO_DEFAULT_ONLINE_URL) == 0; }},
+    };
+    for (size_t missing = 0; missing < keys.size(); ++missing) {
+        SCOPED_TRACE(keys[missing].line);
+        PluginCase c(true);
+        c.Open();
+        std::string text;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (i != missing) text += std::string(keys[i].line) + "\r\n";
+        ASSERT_TRUE(c.WriteRc(text));
+        ASSERT_TRUE(c.WriteFile("online.ini", "*WorldTime tovik + 1 EU\r\n"));   // no download needed
+        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN_EX), 0);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            SCOPED_TRACE(keys[i].line);
+            EXPECT_EQ(keys[i].hasDefault(), i == missing);
+        }
+        EXPECT_EQ(c.ReadFile("zonaro.rc"), text);   // nothing rewritten at start
+    }
+}
+
+TEST(Settings, DockedStateIgnoredWithoutASlit) {
+    PluginCase c(true);
+    c.Open();
+    std::string text = RcText({"zonaro.x: 10", "zonaro.dockedtoslit: true"});
+    ASSERT_TRUE(c.WriteRc(text));
+    ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+    EXPECT_FALSE(gState.settings.dockedToSlit);
+    EXPECT_FALSE(gState.slitAvailable);
+    c.Stop();
+    EXPECT_EQ(HostLogCount("slit "), 0);
+    EXPECT_TRUE(ReadBool(c.Path("zonaro.rc").c_str(), "zonaro.dockedtoslit:", false));
+    EXPECT_EQ(ReadInt(c.Path("zonaro.rc").c_str(), "zonaro.x:", -1), 10);
+}
+
+// A folder so deep that the settings file's name would not fit in 259 characters, holding
+// the module under a short name so that the module itself still loads.
+struct DeepFolder {
+    std::vector<std::wstring> dirs;
+    std::string folder;
+    HMODULE module = NULL;
+
+    bool Make(size_t length) {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        folder = std::string(temp) + "zdeep" + std::to_string(GetCurrentProcessId()) + "\\";
+        while (folder.size() < length) {
+            size_t add = std::min<size_t>(60, length - folder.size()) - 1;
+            folder += std::string(add ? add : 1, 'd') + "\\";
+        }
+        for (size_t at = folder.find('\\', 3); at != std::string::npos; at = folder.find('\\', at + 1)) {
+            std::wstring dir = L"\\\\?\\" + std::wstring(folder.begin(), folder.begin() + at);
+            if (!CreateDirectoryW(dir.c_str(), NULL) && GetLastError() != ERROR_ALREADY_EXISTS) continue;
+            if (dir.size() > 4 + strlen(temp)) dirs.push_back(dir);
+        }
+        std::string anchor = std::string("Z:") + ZONARO_ANCHOR_DLL;
+        for (char& ch : anchor) if (ch == '/') ch = '\\';
+        std::string dll = folder + "z.dll";
+        std::wstring wideDll = L"\\\\?\\" + std::wstring(dll.begin(), dll.end());
+        std::wstring wideAnchor(anchor.begin(), anchor.end());
+        if (!CopyFileW(wideAnchor.c_str(), wideDll.c_str(), FALSE)) return false;
+        module = LoadLibraryA(dll.c_str());
+        return module != NULL;
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        std::wstring pattern = dirs.empty() ? L"" : dirs.back() + L"\\*";
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do {
+            std::wstring n = found.cFileName;
+            if (n != L"." && n != L"..") names.push_back(std::string(n.begin(), n.end()));
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+        return names;
+    }
+    ~DeepFolder() {
+        if (module) FreeLibrary(module);
+        if (!dirs.empty()) DeleteFileW((dirs.back() + L"\\z.dll").c_str());
+        for (auto d = dirs.rbegin(); d != dirs.rend(); ++d) RemoveDirectoryW(d->c_str());
+    }
+};
+
+TEST(Settings, FolderTooDeepForTheFileNameCreatesNothingAndUsesDefaults) {
+    HostOptions options;
+    HostStart(options);
+    {
+        DeepFolder deep;
+        ASSERT_TRUE(deep.Make(252)) << deep.folder.size();
+        ASSERT_GT(deep.folder.size() + strlen("zonaro.rc"), 259u);
+        ASSERT_EQ(beginPlugin(deep.module), 0);
+        EXPECT_STREQ(gState.rcPath, "");
+        EXPECT_STREQ(gState.iniPath, "");
+        EXPECT_TRUE(gState.listEmpty);
+        ExpectStartUpDefaults();
+        EXPECT_TRUE(IsWindowVisible(gState.pluginWindow));
+        endPlugin(deep.module);
+        EXPECT_EQ(deep.Files(), std::vector<std::string>{"z.dll"});
+    }
+    HostStop();
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// zonaro-cli: checks a world-time list line by line and shows its zones' times at a UTC minute.
+#include "clock/zone_time.h"
+#include "common/text.h"
+#include "config/world_time_list.h"
+#include "minihost/core/line_reader.h"
+#include "minihost/core/tokenize.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+enum { EXIT_SOME_ACCEPTED = 0, EXIT_NONE_ACCEPTED = 1, EXIT_TROUBLE = 2 };
+
+static const char USAGE[] =
+    "usage: zonaro-cli check FILE\n"
+    "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--12h]\n";
+
+// The loader's buffers: one line, five tokens and the rest of the line, 4096 bytes each.
+// Static, so that the console program's stack holds none of them.
+static char gLine[TEXT_SIZE];
+static char gTokenBuffers[5][TEXT_SIZE];
+static char gRemainder[TEXT_SIZE];
+
+struct ListFile {
+    FILE* file;
+    int lineNumber;
+};
+
+enum LineKind { LINE_KIND_END, LINE_KIND_TOO_LONG, LINE_KIND_JUDGED };
+
+static bool OpenList(ListFile* list, const char* path) {
+    list->lineNumber = 0;
+    list->file = fopen(path, "rb");
+    if (!list->file) fprintf(stderr, "zonaro-cli: cannot read %s: %s\n", path, strerror(errno));
+    return list->file != NULL;
+}
+
+// Reads and judges the next physical line; tokens point at the line's tokens afterwards.
+static LineKind NextLine(ListFile* list, const char* tokens[5], ListLineVerdict* verdict) {
+    RawLineResult raw = ReadRawLine(list->file, gLine, sizeof gLine);
+    if (raw == RAW_LINE_END) return LINE_KIND_END;
+    ++list->lineNumber;
+    if (raw == RAW_LINE_TOO_LONG) return LINE_KIND_TOO_LONG;
+    char* buffers[5];
+    for (int i = 0; i < 5; ++i) {
+        buffers[i] = gTokenBuffers[i];
+        tokens[i] = gTokenBuffers[i];
+    }
+    int count = TokenizeLine(gLine, buffers, 5, TEXT_SIZE, gRemainder, sizeof gRemainder);
+    *verdict = ClassifyListLine(count, tokens);
+    return LINE_KIND_JUDGED;
+}
+
+// A read error (a folder given as FILE, a failing disk) is trouble, not an empty list.
+static bool CloseList(ListFile* list, const char* path) {
+    bool failed = ferror(list->file) != 0;
+    fclose(list->file);
+    if (failed) fprintf(stderr, "zonaro-cli: cannot read %s: read error\n", path);
+    return !failed;
+}
+
+// The offset as read: "5", "-3", or "5:30" / "-3:30" when there are minutes.
+static void FormatOffset(const WorldTimeEntry* e, char* out, size_t size) {
+    if (e->minutes == 0) {
+        snprintf(out, size, "%d", e->hours);
+        return;
+    }
+    bool negative = e->hours < 0 || e->minutes < 0;
+    unsigned hours = e->hours < 0 ? 0u - (unsigned)e->hours : (unsigned)e->hours;
+    int minutes = e->minutes < 0 ? -e->minutes : e->minutes;
+    snprintf(out, size, "%s%u:%02d", negative ? "-" : "", hours, minutes);
+}
+
+static int RunCheck(const char* path) {
+    ListFile list;
+    if (!OpenList(&list, path)) return EXIT_TROUBLE;
+    static WorldTimeEntry entry;
+    int accepted = 0, skipped = 0;
+    const char* tokens[5];
+    ListLineVerdict verdict = LINE_ACCEPTED;
+    LineKind kind;
+    while ((kind = NextLine(&list, tokens, &verdict)) != LINE_KIND_END) {
+        if (kind == LINE_KIND_TOO_LONG) {
+            printf("%d: skipped: line too long\n", list.lineNumber);
+            ++skipped;
+        } else if (verdict != LINE_ACCEPTED) {
+            printf("%d: skipped: %s\n", list.lineNumber, ListLineVerdictText(verdict));
+            ++skipped;
+        } else {
+            FillEntry(&entry, tokens);
+            char offset[32];
+            FormatOffset(&entry, offset, sizeof offset);
+            printf("%d: accepted %s %s %s %s\n", list.lineNumber, entry.name, entry.ahead ? "+" : "-",
+                   offset, entry.location);
+            ++accepted;
+        }
+    }
+    if (!CloseList(&list, path)) return EXIT_TROUBLE;
+    printf("%d line%s, %d accepted, %d skipped\n", list.lineNumber, list.lineNumber == 1 ? "" : "s",
+           accepted, skipped);
+    return accepted > 0 ? EXIT_SOME_ACCEPTED : EXIT_NONE_ACCEPTED;
+}
+
+static int DaysInMonth(int year, int month) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// Reads width digits at text; false when any of them is not a digit.
+static bool Digits(const char* text, int width, int* value) {
+    *value = 0;
+    for (int i = 0; i < width; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        *value = *value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// "YYYY-MM-DDTHH:MMZ", exactly, as a real calendar minute.
+static bool ParseUtcMinute(const char* text, struct tm* utc) {
+    int year, month, day, hour, minute;
+    if (strlen(text) != 17 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != 'Z')
+        return false;
+    if (!Digits(text, 4, &year) || !Digits(text + 5, 2, &month) || !Digits(text + 8, 2, &day) ||
+        !Digits(text + 11, 2, &hour) || !Digits(text + 14, 2, &minute))
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59)
+        return false;
+    memset(utc, 0, sizeof *utc);
+    utc->tm_year = year - 1900;
+    utc->tm_mon = month - 1;
+    utc->tm_mday = day;
+    utc->tm_hour = hour;
+    utc->tm_min = minute;
+    long long days = DaysFromCivil(year, month, day);
+    utc->tm_wday = (int)(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+    utc->tm_yday = (int)(days - DaysFromCivil(year, 1, 1));
+    return true;
+}
+
+// Loads the accepted lines into a chain, as the plugin's loader does.
+static int LoadChain(const char* path, WorldTimeList* chain) {
+    ListFile list;
+    if (!OpenList(&list, path)) return EXIT_TROUBLE;
+    const char* tokens[5];
+    ListLineVerdict verdict = LINE_ACCEPTED;
+    LineKind kind;
+    while ((kind = NextLine(&list, tokens, &verdict)) != LINE_KIND_END) {
+        if (kind != LINE_KIND_JUDGED || verdict != LINE_ACCEPTED) continue;
+        WorldTimeEntry* entry = (WorldTimeEntry*)malloc(sizeof(WorldTimeEntry));
+        if (!entry) {
+            fprintf(stderr, "zonaro-cli: out of memory at line %d of %s\n", list.lineNumber, path);
+            fclose(list.file);
+            return EXIT_TROUBLE;
+        }
+        FillEntry(entry, tokens);
+        AppendEntry(chain, entry);
+    }
+    return CloseList(&list, path) ? EXIT_SOME_ACCEPTED : EXIT_TROUBLE;
+}
+
+static int RunTimes(const char* path, const struct tm* utc, bool twelveHour) {
+    WorldTimeList chain = {NULL, NULL, NULL};
+    int result = LoadChain(path, &chain);
+    if (result == EXIT_SOME_ACCEPTED) {
+        RecomputeTimes(chain.head, utc, twelveHour);
+        for (const WorldTimeEntry* e = chain.head; e; e = e->next) printf("%s\t%s\n", e->name, e->timeText);
+        if (!chain.head) result = EXIT_NONE_ACCEPTED;
+    }
+    ClearList(&chain);
+    return result;
+}
+
+static int UsageError(const char* problem, const char* detail) {
+    fprintf(stderr, "zonaro-cli: %s%s\n%s", problem, detail, USAGE);
+    return EXIT_TROUBLE;
+}
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc < 3) return UsageError("missing command or FILE", "");
+    const char* command = argv[1];
+    const char* path = argv[2];
+    if (strcmp(command, "check") == 0) {
+        if (argc != 3) return UsageError("unexpected argument: ", argv[3]);
+        return RunCheck(path);
+    }
+    if (strcmp(command, "times") != 0) return UsageError("unknown command: ", command);
+
+    bool twelveHour = false, atGiven = false;
+    struct tm utc = {};
+    for (int i = 3; i < argc; ++i) {
+        if (strcmp(argv[i], "--12h") == 0) {
+            twelveHour = true;
+        } else if (strcmp(argv[i], "--at") == 0) {
+            if (i + 1 >= argc) return UsageError("--at needs a time like 2026-07-01T12:00Z", "");
+            if (!ParseUtcMinute(argv[++i], &utc))
+                return UsageError("invalid --at (want a real UTC minute, YYYY-MM-DDTHH:MMZ): ", argv[i]);
+            atGiven = true;
+        } else {
+            return UsageError("unknown option: ", argv[i]);
+        }
+    }
+    if (!atGiven) {
+        time_t now = time(NULL);
+        const struct tm* broken = gmtime(&now);
+        if (!broken) {
+            fprintf(stderr, "zonaro-cli: the system clock cannot be read as UTC\n");
+            return EXIT_TROUBLE;
+        }
+        utc = *broken;
+    }
+    return RunTimes(path, &utc, twelveHour);
+}
