@@ -38,6 +38,9 @@ HWND HostSlitWindow();     // null without a slit
 //   "read FILE|KEY"                   only with logReads
 //   "broadcast TEXT"                  HostBroadcast, also a menu choice
 //   "reconfigure"                     HostReconfigure
+//   "menu no item COMMAND"            HostChooseMenuItem named a command the shown menu lacks
+// Quarn.exe adds "screenshot FILE" / "screenshot failed FILE", "script error LINE",
+// "plugin not loaded PATH" / "plugin has no start PATH" / "plugin did not start PATH".
 std::vector<std::string> HostEvents();
 void HostClearLog();
 bool HostLogHas(const std::string& event);          // an event equal to this

@@ -9,9 +9,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-}"
 cd "$root"
 
+# ZONARO_DEMO_BUILD names another build folder of the win32 preset (default: the preset's own).
+build="${ZONARO_DEMO_BUILD:-build/win32}"
 scripts/setup.sh
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target zonaro Quarn
+cmake --preset win32 -B "$build" >/dev/null
+cmake --build "$build" --target zonaro Quarn
 
 . "$root/scripts/wine-env.sh"
 zonaro_wine_display
@@ -25,14 +27,13 @@ fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 
 mkdir -p docs/screenshots
 first=""
 for style in dark light inherit; do
   run="$work/$style"
   mkdir -p "$run"
-  cp build/win32/zonaro.dll "$run/"
+  cp "$build/zonaro.dll" "$run/"
   cp docs/sample/zonaro.ini "$run/zonaro.ini"
   # Placed near the top-left corner, cycling through the zones every five seconds.
   printf '%s\r\n' "zonaro.x: 20" "zonaro.y: 20" "zonaro.alwaysontop: true" \
@@ -40,11 +41,12 @@ for style in dark light inherit; do
     "zonaro.selected: London" > "$run/zonaro.rc"
   cp "docs/styles/$style.style" "$run/$style.style"
   shot="$run/$style.png"
-  printf '%s\r\n' "wait $((seconds * 1000))" "screenshot 1 $(winpath "$shot")" "stop" > "$run/demo.script"
+  # Quarn.exe reads Unix paths as Z:\ paths.
+  printf '%s\r\n' "wait $((seconds * 1000))" "screenshot 0 $shot" "stop" > "$run/demo.script"
   echo "demo: style $style for ${seconds}s"
-  ( cd "$run" && timeout -k 5 $((seconds + 60)) wine "$root/build/win32/minihost/Quarn.exe" \
-      --style "$(winpath "$run/$style.style")" --log "$(winpath "$run/host.log")" \
-      --script "$(winpath "$run/demo.script")" "$(winpath "$run/zonaro.dll")" ) || {
+  ( cd "$run" && timeout -k 5 $((seconds + 60)) wine "$root/$build/minihost/Quarn.exe" \
+      --style "$run/$style.style" --log "$run/host.log" --script "$run/demo.script" \
+      "$run/zonaro.dll" ) || {
     echo "demo: Quarn.exe failed under style $style" >&2; cat "$run/host.log" >&2 2>/dev/null || true; exit 1; }
   if [ ! -s "$shot" ]; then
     echo "demo: no screenshot for style $style" >&2; exit 1

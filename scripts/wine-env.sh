@@ -33,14 +33,16 @@ zonaro_wine_prefix() {
         rm -rf "$WINEPREFIX"
         timeout 240 wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
         timeout 120 wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
+        # Without a window manager (Xvfb) Wine waits 2 s whenever a managed window is
+        # destroyed; our windows need no manager.
+        timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&- || true
+        timeout 60 wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
         touch "$ZONARO_WINE_DIR/prefix.ready"
       fi )
   fi
   # A persistent server keeps every later start warm. It must inherit none of our
   # descriptors (locks, output pipes), or whoever waits on them would wait forever.
-  if ! pgrep -u "$(id -u)" -f "wineserver.* -p" >/dev/null 2>&1; then
-    ( exec 9>"$ZONARO_WINE_DIR/server.lock"; flock 9
-      pgrep -u "$(id -u)" -f "wineserver.* -p" >/dev/null 2>&1 ||
-        setsid wineserver -p </dev/null >/dev/null 2>&1 9>&- )
-  fi
+  # A second call finds the running server and leaves it (exit code 2).
+  ( exec 9>"$ZONARO_WINE_DIR/server.lock"; flock 9
+    setsid wineserver -p </dev/null >/dev/null 2>&1 9>&- || true )
 }

@@ -23,7 +23,7 @@ bool HostLogToFile(const char* path)
 {
     std::lock_guard<std::mutex> hold(gLogLock);
     if (gLogFile) fclose(gLogFile);
-    gLogFile = path && path[0] ? fopen(path, "w") : NULL;
+    gLogFile = path && path[0] ? fopen(path, "wb") : NULL;
     return gLogFile != NULL;
 }
 

@@ -23,6 +23,7 @@ void HostStart(const HostOptions& options)
     gHost.dockedCount = 0;
     gHost.lastSlitAddVisible = false;
     ClearStickySet();
+    HostChooseMenuItem(NULL);
     if (!CreateHostWindow()) HostLog("host window failed");
     if (options.withSlit && !CreateSlitWindow()) HostLog("slit window failed");
     if (options.watchErrorBoxes) StartErrorBoxWatcher();
