@@ -46,7 +46,7 @@ for style in dark light inherit; do
   echo "demo: style $style for ${seconds}s"
   ( cd "$run" && timeout -k 5 $((seconds + 60)) wine "$root/$build/minihost/Quarn.exe" \
       --style "$run/$style.style" --log "$run/host.log" --script "$run/demo.script" \
-      "$run/zonaro.dll" ) || {
+      "$run/zonaro.dll" </dev/null >"$run/wine.out" 2>&1 ) || {
     echo "demo: Quarn.exe failed under style $style" >&2; cat "$run/host.log" >&2 2>/dev/null || true; exit 1; }
   if [ ! -s "$shot" ]; then
     echo "demo: no screenshot for style $style" >&2; exit 1

@@ -6,6 +6,13 @@ set -u
 zonaro_wine_display
 zonaro_wine_prefix
 prog="$1"; shift
+# Wine starts its services on first use, and they live as long as the server; so the program
+# writes into files, never into our caller's pipes, which would otherwise stay open for good.
+out="$(mktemp)"; err="$(mktemp)"
+trap 'rm -f "$out" "$err"' EXIT
+timeout -k 5 "${ZONARO_WINE_TIMEOUT:-240}" wine "$prog" "$@" >"$out" 2>"$err" </dev/null
+rc=$?
 # Wine adds CR to every output line; strip it so test output reads as on Linux.
-timeout -k 5 "${ZONARO_WINE_TIMEOUT:-240}" wine "$prog" "$@" 2> >(tr -d '\r' >&2) | tr -d '\r'
-exit "${PIPESTATUS[0]}"
+tr -d '\r' <"$out"
+tr -d '\r' <"$err" >&2
+exit $rc
