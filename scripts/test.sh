@@ -9,7 +9,7 @@ jobs="$(nproc)"
 
 . "$root/scripts/wine-env.sh"
 started_xvfb=""
-if [ -z "${DISPLAY:-}" ]; then started_xvfb=1; fi
+if [ -z "${DISPLAY:-}" ] && ! xdpyinfo -display :97 >/dev/null 2>&1; then started_xvfb=1; fi
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   if [ -n "$started_xvfb" ]; then pkill -f "Xvfb :97 " >/dev/null 2>&1 || true; fi

@@ -19,6 +19,8 @@ zonaro_wine_display() {
       if ! xdpyinfo -display ":$num" >/dev/null 2>&1; then
         rm -f "/tmp/.X$num-lock" "/tmp/.X11-unix/X$num"
         setsid Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
+        # A server kept from the old display would hang every later start: begin afresh.
+        WINEPREFIX="$WINEPREFIX" wineserver -k >/dev/null 2>&1 9>&- || true
         for _ in $(seq 100); do xdpyinfo -display ":$num" >/dev/null 2>&1 && break; sleep 0.05; done
       fi )
   fi

@@ -97,6 +97,7 @@ void UpdateClock();
 
 // window/
 void ReadStyle();
+void MeasureScreen();                 // screenWidth/screenHeight for the window's limits
 void Relayout();
 void FreeStyleTextures();
 void PaintClock(HDC target);          // draws the whole window into any DC

@@ -60,6 +60,19 @@ void FreeStyleTextures() {
     gState.style.panelTexture = NULL;
 }
 
+// Where layered windows work the window may lie anywhere on the virtual screen; elsewhere
+// only on the primary one.
+void MeasureScreen() {
+    DisplayStyle& s = gState.style;
+    if (gState.transparencySupported) {
+        s.screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        s.screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    } else {
+        s.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        s.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    }
+}
+
 void ReadStyle() {
     DisplayStyle& s = gState.style;
     // A "qn" host answers its readers from the current style when given no file at all.
@@ -85,13 +98,7 @@ void ReadStyle() {
 
     s.windowWidth = WindowWidthFor(MeasureWidestText(), s.borderWidth);
     s.windowHeight = WindowHeightFor(s.borderWidth);
-    if (gState.transparencySupported) {
-        s.screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-        s.screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    } else {
-        s.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-        s.screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    }
+    MeasureScreen();
     ClampToScreen(&gState.settings.x, &gState.settings.y, s.windowWidth, s.windowHeight,
                   s.screenWidth, s.screenHeight);
 

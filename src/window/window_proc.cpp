@@ -35,13 +35,7 @@ static LRESULT OnDisplayChange() {
     if (Docked()) return 0;
     DisplayStyle& s = gState.style;
     int oldWidth = s.screenWidth, oldHeight = s.screenHeight;
-    if (gState.transparencySupported) {
-        s.screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-        s.screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    } else {
-        s.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-        s.screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    }
+    MeasureScreen();
     gState.settings.x = ReanchorCoordinate(gState.settings.x, oldWidth, s.screenWidth);
     gState.settings.y = ReanchorCoordinate(gState.settings.y, oldHeight, s.screenHeight);
     MoveWindow(gState.pluginWindow, gState.settings.x, gState.settings.y, s.windowWidth,
