@@ -10,8 +10,17 @@ prog="$1"; shift
 # writes into files, never into our caller's pipes, which would otherwise stay open for good.
 out="$(mktemp)"; err="$(mktemp)"
 trap 'rm -f "$out" "$err"' EXIT
-timeout -k 5 "${ZONARO_WINE_TIMEOUT:-240}" wine "$prog" "$@" >"$out" 2>"$err" </dev/null
+run() { timeout -k 5 "${ZONARO_WINE_TIMEOUT:-240}" wine "$prog" "$@" >"$out" 2>"$err" </dev/null; }
+run "$@"
 rc=$?
+# Now and then (about one run in several hundred, under load) Wine's process dies of SIGSEGV
+# after the test program has finished and printed its verdict. Only then is it run once more,
+# and said so; a crash before the verdict stands.
+if [ $rc -eq 139 ] && grep -q '^\[==========\] .* ran\.' "$out"; then
+  echo "wine-run: Wine crashed after the program finished; running it once more" >&2
+  run "$@"
+  rc=$?
+fi
 # Wine adds CR to every output line; strip it so test output reads as on Linux.
 tr -d '\r' <"$out"
 tr -d '\r' <"$err" >&2
