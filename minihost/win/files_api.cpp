@@ -176,8 +176,10 @@ static bool IsExistingFile(const char* path) {
 }
 
 // Only the plugin's own folder is searched. A path longer than 259 characters is never cut.
+// Only the plugin's own folder is searched; without a folder nothing is found (a bare name
+// would otherwise name a file in whatever the current directory happens to be).
 extern "C" const char* ConfigFileExists(const char* fileName, const char* pluginFolder) {
-    if (!fileName || !fileName[0] || !pluginFolder ||
+    if (!fileName || !fileName[0] || !pluginFolder || !pluginFolder[0] ||
         !JoinPath(gConfigPath, sizeof gConfigPath, pluginFolder, fileName) || !IsExistingFile(gConfigPath))
         gConfigPath[0] = '\0';
     return gConfigPath;

@@ -53,11 +53,12 @@ extern "C" void SetTransparency(HWND window, BYTE alpha)
     SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA);
 }
 
-// Moves one axis onto the near or far edge when it comes within distance of it.
+// Moves one axis onto the near or far edge when it comes within distance of it. Measured in
+// 64 bits: a record far off screen (INT_MIN) must not overflow into "near the edge".
 static int SnapAxis(int position, int size, int low, int high, int distance)
 {
-    if (abs(position - low) <= distance) return low;
-    if (abs(position + size - high) <= distance) return high - size;
+    if (llabs((long long)position - low) <= distance) return low;
+    if (llabs((long long)position + size - high) <= distance) return high - size;
     return position;
 }
 

@@ -249,11 +249,16 @@ TEST_F(HostFiles, ConfigFileExistsAndFileExists) {
         {"", folder.c_str(), ""},
         {NULL, folder.c_str(), ""},
         {"zonaro.rc", NULL, ""},
+        {"zonaro.rc", "", ""},   // no folder: not the current directory's file either
     };
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(sizeof previous, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name ? r.name : "(null)");
         EXPECT_EQ(std::string(ConfigFileExists(r.name, r.folderText)), r.expected);
     }
+    SetCurrentDirectoryA(previous);
     EXPECT_TRUE(FileExists(Path("zonaro.rc").c_str()));
     EXPECT_FALSE(FileExists(Path("zonarorc").c_str()));
     EXPECT_FALSE(FileExists(Path("folder.rc").c_str()));

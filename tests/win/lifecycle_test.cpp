@@ -118,8 +118,11 @@ TEST(Start, OrderSlitAndWindowByExportAndDockedSetting) {
         if (!r.expectDocked) {
             EXPECT_EQ(GetWindowLongA(w, GWL_STYLE) & ~WS_VISIBLE,
                       (LONG)(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
-            EXPECT_EQ(rect.left, gState.settings.x);
-            EXPECT_EQ(rect.top, gState.settings.y);
+            // Created at the saved place; the z-order and showing moves that follow keep it.
+            EXPECT_EQ(gState.settings.x, 40);
+            EXPECT_EQ(gState.settings.y, 30);
+            EXPECT_EQ(rect.left, 40);
+            EXPECT_EQ(rect.top, 30);
         }
         c.Stop();
         EXPECT_EQ(HostLogCount("slit remove"), r.expectDocked ? 1 : 0);
@@ -147,7 +150,12 @@ TEST(Start, ZOrderAndTransparencyFollowTheSettings) {
         EXPECT_TRUE(gState.transparencySupported);
         EXPECT_EQ((GetWindowLongA(gState.pluginWindow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, r.topmost);
         EXPECT_EQ(HostLogCount("transparency "), r.event ? 1 : 0);
-        if (r.event) { EXPECT_TRUE(HostLogHas(r.event)); }
+        if (r.event) {
+            EXPECT_TRUE(HostLogHas(r.event));
+            // Applied once subscribed and before the window is made sticky.
+            EXPECT_GT(HostLogIndex("transparency "), HostLogIndex("subscribe 10103,10901,0"));
+            EXPECT_LT(HostLogIndex("transparency "), HostLogIndex("sticky make"));
+        }
     }
 }
 
@@ -158,6 +166,7 @@ TEST(Start, ClockTimerAlwaysAndCycleTimerOnlyWithAutoCycle) {
         c.Open();
         ASSERT_TRUE(c.WriteRc(RcText({autoCycle ? "zonaro.autocycle: true" : "zonaro.autocycle: false"})));
         ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        EXPECT_TRUE(gState.forceRefresh);   // the first tick computes every time text
         EXPECT_TRUE(TimerRuns(gState.pluginWindow, CLOCK_TIMER));
         EXPECT_EQ(TimerRuns(gState.pluginWindow, CYCLE_TIMER), autoCycle);
         EXPECT_EQ(HostLogCount("errorbox "), 0);

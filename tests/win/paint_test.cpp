@@ -136,6 +136,25 @@ TEST_F(PaintTest, OuterGradientPanelAndBothRows) {
     }
 }
 
+// Vertical gradients run from their start colour at the top to their end colour at the
+// bottom: the outer one from toolbarColor to toolbarColorTo, the panel from panelColor to panelColorTo.
+TEST_F(PaintTest, GradientsRunFromTheirStartToTheirEndColour) {
+    AddZone("Oslo", "12:34");
+    UseStyle(StyleText({"toolbar: Flat Gradient Vertical", "toolbar.color: #ff0000",
+                        "toolbar.colorTo: #0000ff", "borderWidth: 0", "bevelWidth: 0",
+                        "toolbar.windowLabel: Flat Gradient Vertical", "toolbar.label: Flat Solid",
+                        "toolbar.clock: Flat Solid", "toolbar.windowLabel.color: #00ff00",
+                        "toolbar.windowLabel.colorTo: #ffff00"}));
+    Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+    PaintClock(canvas.dc);
+    GdiFlush();
+    RECT time = TimeRect();
+    EXPECT_EQ(canvas.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(canvas.width - 1, canvas.height - 1), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(time.left, time.top), RGB(0, 255, 0));
+    EXPECT_EQ(canvas.At(time.right - 1, time.bottom - 1), RGB(255, 255, 0));
+}
+
 TEST_F(PaintTest, AllLabelsInheritingDrawNoPanel) {
     AddZone("Oslo", "12:34");
     gState.style.panelColor = kPanel;     // kept, as nothing is read for the panel

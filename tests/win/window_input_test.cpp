@@ -1,4 +1,5 @@
 // Input through real messages to the real plugin window: clicks, wheel, timers, moves, display and host changes.
+#include "clock/zone_time.h"
 #include "plugin/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 
@@ -6,6 +7,7 @@
 #include <limits.h>
 #include <string.h>
 #include <string>
+#include <time.h>
 
 static const char* const kZones =
     "*WorldTime London + 0 EU\r\n"
@@ -112,6 +114,40 @@ TEST_F(WindowInputTest, TimersCycleAndIgnoreUnknownIds) {
     EXPECT_EQ(HostLogCount("status "), 0);
 }
 
+// A forced clock tick through the window fills every zone's text; while the list is being
+// rebuilt it computes nothing and keeps the refresh pending.
+TEST_F(WindowInputTest, ClockTickFillsEveryTimeTextUnlessTheListIsEmpty) {
+    StartFloating();
+    KillTimer(window, CLOCK_TIMER);   // only the ticks sent here
+    for (WorldTimeEntry* e = gState.list.head; e; e = e->next) e->timeText[0] = '\0';
+    gState.forceRefresh = true;       // as start-up leaves it
+    for (bool listEmpty : {true, false}) {
+        SCOPED_TRACE(listEmpty ? "list empty" : "entries");
+        gState.listEmpty = listEmpty;
+        time_t before = time(NULL);
+        EXPECT_EQ(SendMessageA(window, WM_TIMER, CLOCK_TIMER, 0), 0);
+        time_t after = time(NULL);
+        gState.listEmpty = false;
+        EXPECT_EQ(gState.forceRefresh, listEmpty);
+        for (const WorldTimeEntry* e = gState.list.head; e; e = e->next) {
+            SCOPED_TRACE(e->name);
+            if (listEmpty) {
+                EXPECT_STREQ(e->timeText, "");
+                continue;
+            }
+            char early[TEXT_SIZE], late[TEXT_SIZE];
+            struct tm utc = *gmtime(&before);
+            FormatZoneTime(&utc, e->ahead, e->hours, e->minutes, e->location,
+                           gState.settings.twelveHourDisplay, early, sizeof early);
+            utc = *gmtime(&after);
+            FormatZoneTime(&utc, e->ahead, e->hours, e->minutes, e->location,
+                           gState.settings.twelveHourDisplay, late, sizeof late);
+            EXPECT_TRUE(strcmp(e->timeText, early) == 0 || strcmp(e->timeText, late) == 0)
+                << e->timeText << " not " << early;
+        }
+    }
+}
+
 TEST_F(WindowInputTest, EmptyListIgnoresClicksAndWheel) {
     Start({"zonaro.snapwindow: false"}, "! nothing here\r\n");
     ASSERT_TRUE(gState.listEmpty);
@@ -171,9 +207,12 @@ TEST_F(WindowInputTest, ExtremePositionRecordsAreTakenAsTheyCome) {
         SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));
         WINDOWPOS position = {window, NULL, r.x, r.y, 72, 35, SWP_NOZORDER};
         EXPECT_EQ(SendMessageA(window, WM_WINDOWPOSCHANGING, 0, (LPARAM)&position), 0);
+        // Far from every edge: snapping leaves them as they are.
+        EXPECT_EQ(position.x, r.x);
+        EXPECT_EQ(position.y, r.y);
         EXPECT_EQ(SendMessageA(window, WM_WINDOWPOSCHANGED, 0, (LPARAM)&position), 0);
-        EXPECT_EQ(gState.settings.x, position.x);
-        EXPECT_EQ(gState.settings.y, position.y);
+        EXPECT_EQ(gState.settings.x, r.x);
+        EXPECT_EQ(gState.settings.y, r.y);
     }
 }
 
