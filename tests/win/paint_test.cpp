@@ -77,20 +77,6 @@ static std::string Reference(const char* text, const RECT& rect, COLORREF backgr
     return canvas.Snapshot(rect);
 }
 
-static int TextWidth(const char* text) {
-    HDC dc = CreateDCA("DISPLAY", NULL, NULL, NULL);
-    HFONT font = CreateFontA(gState.style.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gState.style.fontFace);
-    HGDIOBJ previous = SelectObject(dc, font);
-    SIZE size = {0, 0};
-    GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
-    SelectObject(dc, previous);
-    DeleteObject(font);
-    DeleteDC(dc);
-    return size.cx;
-}
-
 class PaintTest : public ::testing::Test {
 protected:
     PluginCase plugin;
@@ -212,7 +198,7 @@ TEST_F(PaintTest, TooWideTimeIsCutWithAnEllipsisInsideItsRow) {
     const char* wide = "10:57 PM Wednesday";
     CopyText(gState.list.current->timeText, TEXT_SIZE, wide);
     RECT time = TimeRect();
-    ASSERT_GT(TextWidth(wide), time.right - time.left);
+    ASSERT_GT(TextWidthOnDisplay(wide, gState.style.fontFace, gState.style.fontHeight), time.right - time.left);
     Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
     PaintClock(canvas.dc);
     std::string painted = canvas.Snapshot(time);

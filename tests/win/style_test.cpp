@@ -42,20 +42,6 @@ static std::vector<std::string> Prefixed(const char* file, std::initializer_list
     return out;
 }
 
-static int WidthOf(const char* text, const char* face, int height) {
-    HDC dc = CreateDCA("DISPLAY", NULL, NULL, NULL);
-    HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, face);
-    HGDIOBJ previous = SelectObject(dc, font);
-    SIZE size = {0, 0};
-    GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
-    SelectObject(dc, previous);
-    DeleteObject(font);
-    DeleteDC(dc);
-    return size.cx;
-}
-
 class StyleTest : public ::testing::Test {
 protected:
     PluginCase plugin;
@@ -255,7 +241,7 @@ TEST_F(StyleTest, SizeFollowsWidestTextAndBorder) {
         std::vector<const char*> texts = r.names;
         texts.push_back(r.twelveHour ? "10:57 PM" : "22:57");
         texts.push_back("[empty]");
-        for (const char* t : texts) widest = std::max(widest, WidthOf(t, "Tahoma", 12));
+        for (const char* t : texts) widest = std::max(widest, TextWidthOnDisplay(t, "Tahoma", 12));
         EXPECT_GT(widest, 0);
         EXPECT_EQ(gState.style.windowWidth, widest + 2 * r.border + 10);
         EXPECT_EQ(gState.style.windowHeight, 2 * r.border + 33);

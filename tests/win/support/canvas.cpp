@@ -82,3 +82,17 @@ std::string StyleText(std::initializer_list<const char*> lines) {
     }
     return text;
 }
+
+int TextWidthOnDisplay(const char* text, const char* face, int height) {
+    HDC dc = CreateDCA("DISPLAY", NULL, NULL, NULL);
+    HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, face);
+    HGDIOBJ previous = SelectObject(dc, font);
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return size.cx;
+}

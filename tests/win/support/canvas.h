@@ -27,5 +27,7 @@ struct Canvas {
 };
 
 RECT MakeRect(int left, int top, int right, int bottom);
+// The text's width on the display in the font the plugin would make of this face and height.
+int TextWidthOnDisplay(const char* text, const char* face, int height);
 // The style text "key: value" lines, each closed by CR LF.
 std::string StyleText(std::initializer_list<const char*> lines);
