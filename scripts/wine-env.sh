@@ -45,6 +45,10 @@ zonaro_wine_prefix() {
   # A persistent server keeps every later start warm. It must inherit none of our
   # descriptors (locks, output pipes), or whoever waits on them would wait forever.
   # A second call finds the running server and leaves it (exit code 2).
+  # A new server's first programs start Wine's services; programs that run while those are
+  # still coming up now and then crash on exit, so a new server is warmed up first, once.
   ( exec 9>"$ZONARO_WINE_DIR/server.lock"; flock 9
-    setsid wineserver -p </dev/null >/dev/null 2>&1 9>&- || true )
+    if setsid wineserver -p </dev/null >/dev/null 2>&1 9>&-; then
+      timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    fi )
 }
