@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/quarn_api.h"
+#include "tests/win/support/canvas.h"
 #include "tests/win/support/resource_count.h"
 
 static const COLORREF kMarker = RGB(255, 0, 255);
@@ -18,52 +19,24 @@ static const COLORREF kTo = RGB(20, 60, 220);
 class Gradient : public ::testing::Test {
 protected:
     enum { W = 64, H = 48 };
+    Canvas canvas{W, H, kMarker};
     HDC dc = NULL;
-    HBITMAP bitmap = NULL, previous = NULL;
-    DWORD* bits = NULL;
 
     void SetUp() override {
-        BITMAPINFO info;
-        memset(&info, 0, sizeof info);
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = W;
-        info.bmiHeader.biHeight = -H;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc = CreateCompatibleDC(NULL);
-        ASSERT_NE(dc, (HDC)NULL);
-        void* pixels = NULL;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, NULL, 0);
-        ASSERT_NE(bitmap, (HBITMAP)NULL);
-        bits = (DWORD*)pixels;
-        previous = (HBITMAP)SelectObject(dc, bitmap);
-        Clear();
+        ASSERT_TRUE(canvas.ok());
+        dc = canvas.dc;
     }
-    void TearDown() override {
-        if (dc && previous) SelectObject(dc, previous);
-        if (bitmap) DeleteObject(bitmap);
-        if (dc) DeleteDC(dc);
-    }
-    void Clear() {
-        for (int i = 0; i < W * H; ++i) bits[i] = ToPixel(kMarker);
-    }
-    static DWORD ToPixel(COLORREF c) { return GetBValue(c) | (GetGValue(c) << 8) | (GetRValue(c) << 16); }
+    void Clear() { canvas.Fill(kMarker); }
     COLORREF At(int x, int y) {
         GdiFlush();
-        DWORD p = bits[y * W + x];
-        return RGB((p >> 16) & 255, (p >> 8) & 255, p & 255);
+        return canvas.At(x, y);
     }
     // Pixels of the bitmap outside r that do not hold the marker any more.
     int ChangedOutside(const RECT& r) {
-        GdiFlush();
-        int changed = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-                if (!inside && bits[y * W + x] != ToPixel(kMarker)) ++changed;
-            }
-        return changed;
+        RECT inside, all = MakeRect(0, 0, W, H);
+        IntersectRect(&inside, &r, &all);
+        int outside = W * H - (inside.right - inside.left) * (inside.bottom - inside.top);
+        return outside - canvas.Count(r, kMarker, false);
     }
     void Draw(RECT r, int type, bool interlaced = false, int bevel = QN_BEVEL_FLAT, int position = 0,
               int bevelWidth = 0, COLORREF border = RGB(0, 0, 0), int borderWidth = 0) {

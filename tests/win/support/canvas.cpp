@@ -19,8 +19,13 @@ Canvas::Canvas(int w, int h, COLORREF fill) : width(w), height(h) {
     if (!dc || !bitmap) return;
     previous = SelectObject(dc, bitmap);
     pixels = (unsigned*)bits;
-    unsigned value = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);
-    for (int i = 0; i < w * h; ++i) pixels[i] = value;
+    Fill(fill);
+}
+
+void Canvas::Fill(COLORREF color) {
+    GdiFlush();
+    unsigned value = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+    for (int i = 0; i < width * height; ++i) pixels[i] = value;
 }
 
 Canvas::~Canvas() {

@@ -17,6 +17,7 @@ struct Canvas {
     Canvas& operator=(const Canvas&) = delete;
 
     bool ok() const { return pixels != NULL; }
+    void Fill(COLORREF color);
     COLORREF At(int x, int y) const;   // call GdiFlush first after drawing
     // Pixels of exactly this colour inside (or, with inside false, outside) the area.
     int Count(const RECT& area, COLORREF color, bool inside = true) const;
