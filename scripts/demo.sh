@@ -16,10 +16,11 @@ cmake --preset win32 -B "$build" >/dev/null
 cmake --build "$build" --target zonaro Quarn
 
 . "$root/scripts/wine-env.sh"
+real_display="${DISPLAY:-}"
 zonaro_wine_display
 zonaro_wine_prefix
 
-if [ -n "${DISPLAY:-}" ] && [ "$DISPLAY" != ":97" ]; then
+if [ -n "$real_display" ]; then
   seconds="${ZONARO_DEMO_SECONDS:-15}"
 else
   seconds="${ZONARO_DEMO_SECONDS:-7}"

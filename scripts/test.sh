@@ -8,11 +8,12 @@ jobs="$(nproc)"
 "$root/scripts/setup.sh" || exit 1
 
 . "$root/scripts/wine-env.sh"
-started_xvfb=""
-if [ -z "${DISPLAY:-}" ] && ! xdpyinfo -display :97 >/dev/null 2>&1; then started_xvfb=1; fi
+# The Xvfb of this build tree that was running before this run, if any: it is left alone.
+xvfb_before="$(cat "$ZONARO_WINE_DIR/xvfb.pid" 2>/dev/null || true)"
+if [ -n "$xvfb_before" ] && ! kill -0 "$xvfb_before" 2>/dev/null; then xvfb_before=""; fi
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
-  if [ -n "$started_xvfb" ]; then pkill -f "Xvfb :97 " >/dev/null 2>&1 || true; fi
+  zonaro_wine_stop_display "$xvfb_before"
 }
 trap cleanup EXIT
 

@@ -9,20 +9,46 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 export LC_ALL=C.UTF-8
 
 zonaro_wine_display() {
-  # Use the real display when there is one, else one Xvfb shared by every run.
+  # Use the real display when there is one, else one Xvfb per build tree, on a display
+  # number the X server picks itself (so builds sharing the machine never collide). Its
+  # number and process id are kept in the build tree; whoever started it stops it by that id.
   if [ -n "${DISPLAY:-}" ] && [ -z "${ZONARO_FORCE_XVFB:-}" ]; then return 0; fi
-  local num=97
+  mkdir -p "$ZONARO_WINE_DIR"
+  local numfile="$ZONARO_WINE_DIR/xvfb.display"
+  local num=""
+  num="$(
+    exec 9>"$ZONARO_WINE_DIR/xvfb.lock"; flock 9
+    old="$(cat "$numfile" 2>/dev/null || true)"
+    if [ -n "$old" ] && xdpyinfo -display ":$old" >/dev/null 2>&1; then echo "$old"; exit 0; fi
+    rm -f "$numfile" "$ZONARO_WINE_DIR/xvfb.pid" "$ZONARO_WINE_DIR/xvfb.fd"
+    : >"$ZONARO_WINE_DIR/xvfb.fd"
+    setsid Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp \
+      8>"$ZONARO_WINE_DIR/xvfb.fd" </dev/null >/dev/null 2>&1 9>&- &
+    echo $! >"$ZONARO_WINE_DIR/xvfb.pid"
+    got=""
+    for _ in $(seq 200); do
+      got="$(tr -dc 0-9 <"$ZONARO_WINE_DIR/xvfb.fd")"
+      if [ -n "$got" ] && xdpyinfo -display ":$got" >/dev/null 2>&1; then break; fi
+      got=""; sleep 0.05
+    done
+    [ -n "$got" ] || exit 1
+    echo "$got" >"$numfile"
+    # A server kept from an old display would hang every later start: begin afresh.
+    WINEPREFIX="$WINEPREFIX" wineserver -k >/dev/null 2>&1 9>&- || true
+    echo "$got"
+  )" || true
+  if [ -z "$num" ]; then echo "wine-env: could not start Xvfb" >&2; return 1; fi
   export DISPLAY=":$num"
-  if ! [ -e "/tmp/.X11-unix/X$num" ] || ! xdpyinfo -display ":$num" >/dev/null 2>&1; then
-    mkdir -p "$ZONARO_WINE_DIR"
-    ( exec 9>"$ZONARO_WINE_DIR/xvfb.lock"; flock 9
-      if ! xdpyinfo -display ":$num" >/dev/null 2>&1; then
-        rm -f "/tmp/.X$num-lock" "/tmp/.X11-unix/X$num"
-        setsid Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
-        # A server kept from the old display would hang every later start: begin afresh.
-        WINEPREFIX="$WINEPREFIX" wineserver -k >/dev/null 2>&1 9>&- || true
-        for _ in $(seq 100); do xdpyinfo -display ":$num" >/dev/null 2>&1 && break; sleep 0.05; done
-      fi )
+}
+
+# Stops the Xvfb of this build tree when its process id differs from the one given (the id
+# it had before the caller began, empty when there was none): only what the caller started.
+zonaro_wine_stop_display() {
+  local before="${1:-}" pid
+  pid="$(cat "$ZONARO_WINE_DIR/xvfb.pid" 2>/dev/null || true)"
+  if [ -n "$pid" ] && [ "$pid" != "$before" ]; then
+    kill "$pid" 2>/dev/null || true
+    rm -f "$ZONARO_WINE_DIR/xvfb.pid" "$ZONARO_WINE_DIR/xvfb.display" "$ZONARO_WINE_DIR/xvfb.fd"
   fi
 }
 

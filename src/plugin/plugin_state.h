@@ -91,6 +91,7 @@ void WriteDefaultWorldTimes();
 void RestoreSelection();
 void OpenListInEditor();
 bool SynchronizeOnline();
+void ReloadWorldTimes();
 
 // clock/
 void UpdateClock();
