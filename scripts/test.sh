@@ -3,7 +3,7 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-jobs="$(nproc)"
+jobs="${ZONARO_JOBS:-$(nproc)}"
 
 "$root/scripts/setup.sh" || exit 1
 
