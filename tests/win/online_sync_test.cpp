@@ -191,4 +191,94 @@ TEST(OnlineSync, BoundsOfASlowOrOversizedServer) {
     }
 }
 
+// WriteFile refused, as on a full disk.
+BOOL WINAPI RefusedWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD written, LPOVERLAPPED) {
+    if (written) *written = 0;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+TEST(OnlineSync, FilesThatCannotBeStored) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    {
+        SCOPED_TRACE("a folder that does not exist");
+        PluginCase c;
+        StartWith(c, LoopbackUrl("body=" + QueryEscape(kSharedList)));
+        std::string elsewhere = c.Path("missing\\online.ini");
+        CopyText(gState.onlinePath, sizeof gState.onlinePath, elsewhere.c_str());
+        CheckDownload(c, {false, kOldList, "CreateFile"});
+    }
+    {
+        SCOPED_TRACE("a write that fails");
+        PluginCase c;
+        StartWith(c, LoopbackUrl("gen=40000"));
+        void* real = ReplaceImport("kernel32.dll", "WriteFile", (void*)RefusedWriteFile);
+        ASSERT_NE(real, nullptr);
+        CheckDownload(c, {false, kOldList, "WriteFile"});
+        ReplaceImport("kernel32.dll", "WriteFile", real);
+    }
+}
+
+// Offline without an online copy, the download lands where a later load in online mode
+// looks for it.
+TEST(OnlineSync, WithoutAnOnlinePathStoresBesideThePlugin) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    PluginCase c;
+    StartWith(c, LoopbackUrl("body=" + QueryEscape(kSharedList)), false);
+    ASSERT_STREQ(gState.onlinePath, "");
+    CheckDownload(c, {true, kSharedList, nullptr});
+}
+
+std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (const WorldTimeEntry* e = gState.list.head; e; e = e->next) out.push_back(e->name);
+    return out;
+}
+
+// In online mode the start downloads only without a copy, before its window exists; a
+// failure starts offline for this run and leaves the setting alone.
+TEST(OnlineSync, OnlineModeAtStart) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    struct Row {
+        const char* what;
+        const char* copy;         // online.ini before the start, null for none
+        std::string query;
+        bool online;              // in memory after the start
+        std::vector<std::string> names;
+        const char* stored;       // online.ini afterwards, null for none
+        const char* failure;
+    } rows[] = {
+        {"no copy", nullptr, "body=" + QueryEscape(kSharedList), true, {"shared", "team"}, kSharedList, nullptr},
+        {"a copy", kOldList, "body=" + QueryEscape(kSharedList), true, {"old"}, kOldList, nullptr},
+        {"no copy, the list is missing", nullptr, "status=404&body=gone", false, {"local"}, nullptr, "HTTP 404"},
+        {"no copy, an empty list", nullptr, "body=", true, {}, "", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PluginCase c;
+        c.Open();
+        std::string key = "zonaro.online.url: " + LoopbackUrl(r.query);
+        std::string rc = RcText({"zonaro.online: true", key.c_str()});
+        ASSERT_TRUE(c.WriteRc(rc));
+        ASSERT_TRUE(c.WriteIni("*WorldTime local + 3 EU\r\n"));
+        if (r.copy) { ASSERT_TRUE(c.WriteFile("online.ini", r.copy)); }
+        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        EXPECT_EQ(gState.settings.online, r.online);
+        EXPECT_EQ(Names(), r.names);
+        EXPECT_EQ(gState.listEmpty, r.names.empty());
+        EXPECT_EQ(c.FileExists("online.ini"), r.stored != nullptr);
+        if (r.stored) { EXPECT_EQ(c.ReadFile("online.ini"), r.stored); }
+        EXPECT_EQ(c.ReadFile("zonaro.rc"), rc);
+        int downloading = HostLogIndex("status Zonaro -> Synchronizing...");
+        EXPECT_EQ(downloading >= 0, r.copy == nullptr);
+        if (downloading >= 0) { EXPECT_LT(downloading, HostLogIndex("subscribe ")); }
+        if (r.failure) {
+            EXPECT_TRUE(HostLogHas(FailureBox(r.failure)));
+            EXPECT_LT(HostLogIndex("errorbox "), HostLogIndex("subscribe "));
+        } else {
+            EXPECT_EQ(HostLogCount("errorbox "), 0);
+        }
+    }
+}
+
 }  // namespace
