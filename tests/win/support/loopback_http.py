@@ -16,6 +16,7 @@ Writes "HTTP HTTPS CLOSED" ports into --port-file once listening. Ends by itself
 seconds; whoever starts it stops it by its process id.
 """
 import argparse
+import functools
 import os
 import socket
 import ssl
@@ -31,6 +32,7 @@ from urllib.parse import parse_qs, urlsplit
 MAX_WAIT_S = 120
 
 
+@functools.lru_cache(maxsize=4)   # made once: a benchmark then times the transfer, not this
 def pattern_bytes(n):
     # Changes from one 16384-byte chunk to the next, so a chunk stored twice or out of
     # order shows; the same formula lives in the tests.
