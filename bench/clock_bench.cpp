@@ -35,20 +35,21 @@ BENCHMARK(BM_BareTimeGmtime);
 const int kEntries = 1000;
 
 struct Chain {
+    WorldTimeList list = {};
     WorldTimeEntry* entries;
     Chain() {
         static const char* const rules[] = {"EU", "US", "ca", "MX", "NZ", "AU", "JP", "IN"};
-        entries = (WorldTimeEntry*)calloc(kEntries, sizeof(WorldTimeEntry));
         for (int i = 0; i < kEntries; ++i) {
             char name[16], hours[16];
             snprintf(name, sizeof name, "zone%d", i);
             snprintf(hours, sizeof hours, i % 5 == 0 ? "%d:30" : "%d", i % 14);
             const char* tokens[5] = {"*WorldTime", name, i % 2 ? "+" : "-", hours, rules[i % 8]};
-            FillEntry(&entries[i], tokens);
-            entries[i].next = i + 1 < kEntries ? &entries[i + 1] : NULL;
+            WorldTimeEntry* entry = NewEntryFromTokens(tokens);
+            if (entry) AppendEntry(&list, entry);
         }
+        entries = list.head;
     }
-    ~Chain() { free(entries); }
+    ~Chain() { ClearList(&list); }
 };
 
 struct tm FixedUtc() {

@@ -10,7 +10,6 @@
 static char gLine[TEXT_SIZE];
 static char gBuffers[5][TEXT_SIZE];
 static char gRemainder[TEXT_SIZE];
-static WorldTimeEntry gEntry;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first eight bytes pick the UTC instant; the rest is the line, as the line reader gives it.
@@ -31,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (hours != atoi(view[i]) || mins < -59 || mins > 59) abort();
     }
     if (ClassifyListLine(count, view) != LINE_ACCEPTED) return 0;
-    FillEntry(&gEntry, view);
+    WorldTimeEntry* entry = NewEntryFromTokens(view);
+    if (!entry) abort();
 
     struct tm utc = {};
     utc.tm_year = (int)(years % 400) + 1800 - 1900;
@@ -40,10 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     utc.tm_hour = (int)(minutes / 336 % 24);
     utc.tm_min = (int)(minutes / 8064 % 60);
     int hour, minute;
-    ZoneLocalTime(&utc, gEntry.ahead, gEntry.hours, gEntry.minutes, DstRuleForLocation(gEntry.location), &hour,
+    ZoneLocalTime(&utc, entry->ahead, entry->hours, entry->minutes, DstRuleForLocation(entry->location), &hour,
                   &minute);
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59) abort();
-    RecomputeTimes(&gEntry, &utc, (minutes & 1) != 0);
-    if (strlen(gEntry.timeText) == 0) abort();
+    RecomputeTimes(entry, &utc, (minutes & 1) != 0);
+    if (strlen(entry->timeText) == 0) abort();
+    free(entry);
     return 0;
 }

@@ -178,5 +178,5 @@ void RecomputeTimes(WorldTimeEntry* head, const struct tm* utc, bool twelveHour)
     long long utcMinute = UtcMinuteOf(utc);  // the same instant for every zone
     for (WorldTimeEntry* e = head; e; e = e->next)
         FormatLocal(utc, utcMinute, e->ahead, e->hours, e->minutes, e->location, twelveHour, e->timeText,
-                    sizeof e->timeText);
+                    TIME_TEXT_SIZE);
 }

@@ -215,24 +215,26 @@ TEST(ZoneTime, FormatIsBoundedByTheBuffer) {
 }
 
 TEST(ZoneTime, RecomputeWritesEveryEntry) {
-    WorldTimeEntry* e = (WorldTimeEntry*)calloc(3, sizeof(WorldTimeEntry));
-    ASSERT_NE(e, nullptr);
     const char* lines[3][5] = {{"*WorldTime", "Berlin", "+", "1", "EU"},
                                {"*WorldTime", "Kolkata", "+", "5:30", "IN"},
                                {"*WorldTime", "NewYork", "-", "5", "US"}};
-    for (int i = 0; i < 3; ++i) FillEntry(&e[i], lines[i]);
-    e[0].next = &e[1];
-    e[1].next = &e[2];
+    WorldTimeList list = {};
+    for (auto& tokens : lines) {
+        WorldTimeEntry* entry = NewEntryFromTokens(tokens);
+        ASSERT_NE(entry, nullptr);
+        AppendEntry(&list, entry);
+    }
+    WorldTimeEntry* e[3] = {list.head, list.head->next, list.tail};
     struct tm t = Utc("2026-07-01 21:05");
-    RecomputeTimes(e, &t, false);
-    EXPECT_STREQ(e[0].timeText, "23:05");
-    EXPECT_STREQ(e[1].timeText, "02:35");
-    EXPECT_STREQ(e[2].timeText, "17:05");
-    RecomputeTimes(e, &t, true);
-    EXPECT_STREQ(e[0].timeText, "11:05 PM");
-    EXPECT_STREQ(e[1].timeText, "02:35 AM");
-    EXPECT_STREQ(e[2].timeText, "05:05 PM");
-    free(e);
+    RecomputeTimes(list.head, &t, false);
+    EXPECT_STREQ(e[0]->timeText, "23:05");
+    EXPECT_STREQ(e[1]->timeText, "02:35");
+    EXPECT_STREQ(e[2]->timeText, "17:05");
+    RecomputeTimes(list.head, &t, true);
+    EXPECT_STREQ(e[0]->timeText, "11:05 PM");
+    EXPECT_STREQ(e[1]->timeText, "02:35 AM");
+    EXPECT_STREQ(e[2]->timeText, "05:05 PM");
+    ClearList(&list);
 }
 
 // The minute test compares only the minute of the hour.

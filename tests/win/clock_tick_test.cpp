@@ -43,9 +43,8 @@ protected:
         const char* lines[2][5] = {{"*WorldTime", "Berlin", "+", "1", "EU"},
                                    {"*WorldTime", "Kolkata", "+", "5:30", "IN"}};
         for (auto& tokens : lines) {
-            WorldTimeEntry* e = (WorldTimeEntry*)calloc(1, sizeof(WorldTimeEntry));
+            WorldTimeEntry* e = NewEntryFromTokens(tokens);
             ASSERT_NE(e, nullptr);
-            FillEntry(e, tokens);
             AppendEntry(&gState.list, e);
         }
     }

@@ -36,9 +36,8 @@ static void ResetPluginState() {
 }
 
 static void AddZone(const char* name, const char* timeText) {
-    WorldTimeEntry* e = (WorldTimeEntry*)calloc(1, sizeof(WorldTimeEntry));
-    CopyText(e->name, sizeof e->name, name);
-    CopyText(e->timeText, sizeof e->timeText, timeText);
+    WorldTimeEntry* e = NewEntry(name, true, 0, 0, "");
+    CopyText(e->timeText, TIME_TEXT_SIZE, timeText);
     AppendEntry(&gState.list, e);
 }
 

@@ -18,8 +18,7 @@ static void ResetPluginState() {
 }
 
 static void AddZone(const char* name) {
-    WorldTimeEntry* e = (WorldTimeEntry*)calloc(1, sizeof(WorldTimeEntry));
-    CopyText(e->name, sizeof e->name, name);
+    WorldTimeEntry* e = NewEntry(name, true, 0, 0, "");
     AppendEntry(&gState.list, e);
 }
 

@@ -76,7 +76,6 @@ static void FormatOffset(const WorldTimeEntry* e, char* out, size_t size) {
 static int RunCheck(const char* path) {
     ListFile list;
     if (!OpenList(&list, path)) return EXIT_TROUBLE;
-    static WorldTimeEntry entry;
     int accepted = 0, skipped = 0;
     const char* tokens[5];
     ListLineVerdict verdict = LINE_ACCEPTED;
@@ -89,11 +88,17 @@ static int RunCheck(const char* path) {
             printf("%d: skipped: %s\n", list.lineNumber, ListLineVerdictText(verdict));
             ++skipped;
         } else {
-            FillEntry(&entry, tokens);
+            WorldTimeEntry* entry = NewEntryFromTokens(tokens);
+            if (!entry) {
+                fprintf(stderr, "zonaro-cli: out of memory at line %d of %s\n", list.lineNumber, path);
+                fclose(list.file);
+                return EXIT_TROUBLE;
+            }
             char offset[32];
-            FormatOffset(&entry, offset, sizeof offset);
-            printf("%d: accepted %s %s %s %s\n", list.lineNumber, entry.name, entry.ahead ? "+" : "-",
-                   offset, entry.location);
+            FormatOffset(entry, offset, sizeof offset);
+            printf("%d: accepted %s %s %s %s\n", list.lineNumber, entry->name, entry->ahead ? "+" : "-",
+                   offset, entry->location);
+            free(entry);
             ++accepted;
         }
     }
@@ -151,13 +156,12 @@ static int LoadChain(const char* path, WorldTimeList* chain) {
     LineKind kind;
     while ((kind = NextLine(&list, tokens, &verdict)) != LINE_KIND_END) {
         if (kind != LINE_KIND_JUDGED || verdict != LINE_ACCEPTED) continue;
-        WorldTimeEntry* entry = (WorldTimeEntry*)malloc(sizeof(WorldTimeEntry));
+        WorldTimeEntry* entry = NewEntryFromTokens(tokens);
         if (!entry) {
             fprintf(stderr, "zonaro-cli: out of memory at line %d of %s\n", list.lineNumber, path);
             fclose(list.file);
             return EXIT_TROUBLE;
         }
-        FillEntry(entry, tokens);
         AppendEntry(chain, entry);
     }
     return CloseList(&list, path) ? EXIT_SOME_ACCEPTED : EXIT_TROUBLE;
