@@ -259,3 +259,27 @@ TEST(ZoneTime, ClockNeedsRecomputeOnlyOnANewMinuteOrWhenForced) {
         }
     }
 }
+
+// Whole days of offset beyond 24 hours change no clock reading, also in the minutes around a
+// change of daylight saving: N and N+24 (or N-24 for a negative N) show the same text.
+// A negative N counts the other way, so "+ -5" is "- 5".
+TEST(ZoneTime, OffsetsBeyondADayShowTheSameTextAroundAChange) {
+    struct Row { const char* utc; bool ahead; int hours; const char* location; const char* shown; } rows[] = {
+        {"2026-03-08 06:59", false, 5, "US", "01:59"},   // New York springs forward at 02:00
+        {"2026-03-08 07:00", false, 5, "US", "03:00"},
+        {"2026-11-01 05:59", true, -5, "US", "01:59"},   // and falls back at 02:00 daylight
+        {"2026-11-01 06:00", true, -5, "US", "01:00"},
+        {"2026-04-04 13:59", true, 12, "NZ", "02:59"},   // Auckland falls back at 03:00 daylight
+        {"2026-04-04 14:00", true, 12, "NZ", "02:00"},
+        {"2026-09-26 13:59", false, -12, "NZ", "01:59"}, // and springs forward at 02:00
+        {"2026-09-26 14:00", false, -12, "NZ", "03:00"},
+    };
+    for (const Row& r : rows) {
+        int away = r.hours < 0 ? -24 : 24;
+        for (int days : {0, 1, 2}) {
+            int hours = r.hours + away * days;
+            SCOPED_TRACE(std::string(r.utc) + " " + r.location + " " + std::to_string(hours));
+            EXPECT_EQ(Shown(r.utc, r.ahead, hours, 0, r.location, false), r.shown);
+        }
+    }
+}
