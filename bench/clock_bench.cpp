@@ -76,7 +76,7 @@ void BM_Strftime1000(benchmark::State& state) {
     struct tm utc = FixedUtc();
     for (auto _ : state) {
         for (WorldTimeEntry* e = chain.entries; e; e = e->next)
-            strftime(e->timeText, sizeof e->timeText, "%H:%M", &utc);
+            strftime(e->timeText, TIME_TEXT_SIZE, "%H:%M", &utc);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kEntries);

@@ -21,7 +21,7 @@ struct LineRow {
 
 }  // namespace
 
-// Each line goes through the tokenizer the loader uses, then the classifier and FillEntry.
+// Each line goes through the tokenizer the loader uses, then the classifier and NewEntryFromTokens.
 TEST(WorldTimeList, LinesAreJudgedAndFilled) {
     const LineRow rows[] = {
         {"*WorldTime tovik + 1 EU", LINE_ACCEPTED, "tovik", true, 1, 0, "EU"},

@@ -66,7 +66,7 @@ protected:
             *utc = *gmtime(&before);
             gState.lastMinute = (utc->tm_min + minuteShift) % 60;
             for (WorldTimeEntry* e = gState.list.head; e; e = e->next)
-                CopyText(e->timeText, sizeof e->timeText, "old");
+                CopyText(e->timeText, TIME_TEXT_SIZE, "old");
             ValidateRect(window, NULL);
             bool forced = gState.forceRefresh;
             UpdateClock();

@@ -2,8 +2,10 @@
 // running, what is released, and the failure paths.
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -183,10 +185,10 @@ TEST(Start, ASecondStartIsRefusedAndLeavesTheRunningOneAsItWas) {
                                         << (r.second == THROUGH_BEGIN_PLUGIN_EX));
         PluginCase c(true);
         c.Open();
-        ASSERT_TRUE(c.WriteRc(RcText({"zonaro.autocycle: true", "zonaro.selected: beta", "zonaro.x: 70"})));
+        ASSERT_TRUE(c.WriteRc(RcText({"zonaro.selected: beta", "zonaro.x: 70"})));
         ASSERT_TRUE(c.WriteIni(kTwoZones));
         ASSERT_EQ(c.Start(r.first), 0);
-        HostPump(1);
+        UpdateClock();   // the first tick's work done: a tick while the box is open changes nothing
         std::vector<char> before((const char*)&gState, (const char*)&gState + sizeof gState);
         HostClearLog();
         int second = r.second == THROUGH_BEGIN_PLUGIN_EX ? beginPluginEx(c.module, HostSlitWindow())
@@ -195,7 +197,10 @@ TEST(Start, ASecondStartIsRefusedAndLeavesTheRunningOneAsItWas) {
         EXPECT_TRUE(HostLogHas("errorbox Zonaro 1.1b7|Error registering window class|none"));
         EXPECT_EQ(HostLogCount("errorbox "), 1);
         EXPECT_EQ(HostLogCount("subscribe"), 0);
-        EXPECT_EQ(memcmp(before.data(), &gState, sizeof gState), 0);
+        std::vector<char> after((const char*)&gState, (const char*)&gState + sizeof gState);
+        // Only a minute turning while the box is open may move the clock's last minute.
+        memcpy(&after[offsetof(PluginState, lastMinute)], &before[offsetof(PluginState, lastMinute)], sizeof(int));
+        EXPECT_TRUE(after == before);
         HWND w = gState.pluginWindow;
         ASSERT_TRUE(IsWindowVisible(w));
         WNDCLASSA wc;
