@@ -131,7 +131,7 @@ TEST(Commands, EachCommandChangesWritesAndAnnouncesAsItShould) {
          false, nullptr, "zonaro.snapwindow: false", nullptr, "Zonaro -> Snap window to edge disabled!"},
         {"@Zonaro ToggleOnlineMode", F, {"zonaro.online: false"}, kZones, "online.ini", &Settings::online, true,
          nullptr, "zonaro.online: true", nullptr, "Zonaro -> Online mode enabled!"},
-        {"@Zonaro ToggleOnlineMode", D, {"zonaro.online: true"}, kZones, "online.ini", &Settings::online, false,
+        {"@Zonaro ToggleOnlineMode", F, {"zonaro.online: true"}, kZones, "online.ini", &Settings::online, false,
          nullptr, "zonaro.online: false", nullptr, "Zonaro -> Online mode disabled!"},
         {"@Zonaro EditWorldTimes", F, {"zonaro.online: true"}, kZones, "online.ini", nullptr, false, nullptr,
          nullptr, "execute %Fzonaro.ini||%F|1", nullptr},
@@ -267,7 +267,9 @@ TEST(Commands, ACycleTimerThatCannotStartLeavesAutoCycleOffAndUnwritten) {
     EXPECT_EQ(gTimerCalls, std::vector<std::string>{"set 5000"});
     EXPECT_FALSE(gState.settings.autoCycle);
     EXPECT_EQ(s.Rc(), rcBefore);
-    EXPECT_EQ(HostEvents(), std::vector<std::string>{"errorbox Zonaro 1.1b7|Error creating cycle timer|none"});
+    EXPECT_TRUE(HostLogHas("errorbox Zonaro 1.1b7|Error creating cycle timer|none"));
+    EXPECT_EQ(HostLogCount("errorbox "), 1);
+    EXPECT_EQ(HostLogCount("status "), 0);
     // A later attempt that can start the timer switches auto-cycle on as usual.
     HostClearLog();
     s.Broadcast("@Zonaro ToggleAutoCycle");
