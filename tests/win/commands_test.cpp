@@ -149,9 +149,16 @@ TEST(Commands, EachCommandChangesWritesAndAnnouncesAsItShould) {
         Settings expected = gState.settings;
         if (r.flag) expected.*r.flag = r.flagAfter;
 
+        ValidateRect(s.window, NULL);
         s.Broadcast(r.text);
 
         EXPECT_EQ(SettingsText(gState.settings), SettingsText(expected));
+        bool repainted = GetUpdateRect(s.window, NULL, FALSE) != FALSE;
+        if (r.currentAfter || r.flag == &Settings::twelveHourDisplay) {
+            EXPECT_TRUE(repainted);
+        } else if (!r.flag && !r.event) {
+            EXPECT_FALSE(repainted);
+        }
         EXPECT_EQ(CurrentName(), r.currentAfter ? r.currentAfter : currentBefore);
         if (r.written) {
             EXPECT_NE(s.Rc().find(std::string(r.written) + "\r\n"), std::string::npos) << s.Rc();
@@ -170,6 +177,20 @@ TEST(Commands, EachCommandChangesWritesAndAnnouncesAsItShould) {
             EXPECT_EQ(strstr(shown, "AM") || strstr(shown, "PM"), gState.settings.twelveHourDisplay) << shown;
         }
     }
+}
+
+// A text longer than the working copy is cut at its end, and so is a status text made too
+// long by what it quotes.
+TEST(Commands, OverlongTextsAreCutNeverOverflow) {
+    Started s;
+    s.Start(false, {});
+    if (testing::Test::HasFatalFailure()) return;
+    std::string text = "@Zonaro ChangeTo " + std::string(10000, 'x');
+    s.Broadcast(text.c_str());
+    std::string status = "Zonaro -> Could not find \"" + std::string(TEXT_SIZE, 'x');
+    status.resize(TEXT_SIZE - 1);
+    EXPECT_EQ(HostEvents(), std::vector<std::string>{"status " + status});
+    EXPECT_EQ(CurrentName(), "London");
 }
 
 TEST(Commands, ShowAndHideRequestsCountOnlyWhileFloating) {
