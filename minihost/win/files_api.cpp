@@ -22,6 +22,7 @@
 #include "common/text.h"
 #include "host/quarn_api.h"
 #include "minihost/core/color.h"
+#include "minihost/core/contains.h"
 #include "minihost/core/line_reader.h"
 #include "minihost/core/rc_file.h"
 #include "minihost/core/tokenize.h"
@@ -225,12 +226,5 @@ extern "C" int QNTokenize(const char* text, char** tokens, unsigned count, char*
 
 // Case-insensitive, so "qn" is found in "QN 1.0"; an empty fragment is found in every text.
 extern "C" bool IsInString(const char* text, const char* fragment) {
-    if (!text || !fragment) return false;
-    size_t n = strlen(fragment);
-    for (const char* p = text;; ++p) {
-        size_t i = 0;
-        while (i < n && p[i] && tolower((unsigned char)p[i]) == tolower((unsigned char)fragment[i])) ++i;
-        if (i == n) return true;
-        if (!*p) return false;
-    }
+    return ContainsNoCase(text, fragment);
 }
