@@ -62,3 +62,43 @@ TEST(LineReader, EndsOnAMissingFile) {
     EXPECT_EQ(ReadRawLine(nullptr, buffer, sizeof buffer), RAW_LINE_END);
     EXPECT_STREQ(buffer, "");
 }
+
+// Lines as the host's command reader delivers them: ends trimmed, blank and long lines told apart.
+TEST(LineReader, CommandLinesAreTrimmedAndClassified) {
+    using V = std::vector<std::string>;
+    struct Row {
+        const char* name;
+        std::string bytes;
+        size_t size;
+        V expected;
+    } rows[] = {
+        {"blanks, tabs and CR at both ends", " \t*WorldTime a + 1 EU \t\r\n", 32, V{"ok:*WorldTime a + 1 EU", "end"}},
+        {"inner blanks kept", "a  b\n", 32, V{"ok:a  b", "end"}},
+        {"blank lines", "\n \t\r\nx", 32, V{"blank", "blank", "ok:x", "end"}},
+        {"long line", std::string(40, 'l') + "\nz\n", 8, V{"long", "ok:z", "end"}},
+        {"long only before trimming", "      abc\n", 8, V{"long", "end"}},
+        {"no buffer", "abc\n\n", 0, V{"long", "blank", "end"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FILE* f = FileWith(r.bytes);
+        ASSERT_NE(f, nullptr);
+        std::vector<char> buffer(r.size + 1, 'q');
+        V got;
+        for (int i = 0; i < 10; ++i) {
+            CommandLineResult result = ReadCommandLine(f, r.size ? buffer.data() : nullptr, r.size);
+            if (result == COMMAND_LINE_END) {
+                got.push_back("end");
+                break;
+            }
+            if (result == COMMAND_LINE_OK) got.push_back("ok:" + std::string(buffer.data()));
+            if (result == COMMAND_LINE_BLANK) got.push_back("blank");
+            if (result == COMMAND_LINE_TOO_LONG) got.push_back("long");
+            if (result != COMMAND_LINE_OK && r.size) {
+                EXPECT_STREQ(buffer.data(), "");
+            }
+        }
+        fclose(f);
+        EXPECT_EQ(got, r.expected);
+    }
+}
