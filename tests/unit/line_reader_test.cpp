@@ -32,14 +32,17 @@ static std::vector<std::string> ReadAll(const std::string& bytes, size_t size) {
     return out;
 }
 
+// One file's bytes, the buffer size and what each read gives.
+struct ReadRow {
+    const char* name;
+    std::string bytes;
+    size_t size;
+    std::vector<std::string> expected;
+};
+
 TEST(LineReader, DeliversLinesAsTheFileHoldsThem) {
     using V = std::vector<std::string>;
-    struct Row {
-        const char* name;
-        std::string bytes;
-        size_t size;
-        V expected;
-    } rows[] = {
+    const ReadRow rows[] = {
         {"empty file", "", 16, V{"end"}},
         {"CR LF and LF", "a\r\nb\nc\r\n", 16, V{"ok:a", "ok:b", "ok:c", "end"}},
         {"no final line end", "a\nlast", 16, V{"ok:a", "ok:last", "end"}},
@@ -51,7 +54,7 @@ TEST(LineReader, DeliversLinesAsTheFileHoldsThem) {
         {"long last line", "ok\n" + std::string(40, 'l'), 8, V{"ok:ok", "long:", "end"}},
         {"exactly fits", "1234567\r\n12345678\n", 8, V{"ok:1234567", "long:", "end"}},
     };
-    for (const Row& r : rows) {
+    for (const ReadRow& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(ReadAll(r.bytes, r.size), r.expected);
     }
@@ -66,12 +69,7 @@ TEST(LineReader, EndsOnAMissingFile) {
 // Lines as the host's command reader delivers them: ends trimmed, blank and long lines told apart.
 TEST(LineReader, CommandLinesAreTrimmedAndClassified) {
     using V = std::vector<std::string>;
-    struct Row {
-        const char* name;
-        std::string bytes;
-        size_t size;
-        V expected;
-    } rows[] = {
+    const ReadRow rows[] = {
         {"blanks, tabs and CR at both ends", " \t*WorldTime a + 1 EU \t\r\n", 32, V{"ok:*WorldTime a + 1 EU", "end"}},
         {"inner blanks kept", "a  b\n", 32, V{"ok:a  b", "end"}},
         {"blank lines", "\n \t\r\nx", 32, V{"blank", "blank", "ok:x", "end"}},
@@ -79,7 +77,7 @@ TEST(LineReader, CommandLinesAreTrimmedAndClassified) {
         {"long only before trimming", "      abc\n", 8, V{"long", "end"}},
         {"no buffer", "abc\n\n", 0, V{"long", "blank", "end"}},
     };
-    for (const Row& r : rows) {
+    for (const ReadRow& r : rows) {
         SCOPED_TRACE(r.name);
         FILE* f = FileWith(r.bytes);
         ASSERT_NE(f, nullptr);
