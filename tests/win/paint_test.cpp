@@ -60,13 +60,14 @@ static int Area(const RECT& r) {
     return (r.right - r.left) * (r.bottom - r.top);
 }
 
-// One text drawn as the plugin's font would draw it, on a plain background, for comparison.
+// One text drawn as the plugin's font would draw it (or in the face and height given), on a
+// plain background, for comparison.
 static std::string Reference(const char* text, const RECT& rect, COLORREF background,
-                             COLORREF color, UINT flags) {
+                             COLORREF color, UINT flags, const char* face = nullptr, int height = 0) {
     Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, background);
-    HFONT font = CreateFontA(gState.style.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    HFONT font = CreateFontA(face ? height : gState.style.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gState.style.fontFace);
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face ? face : gState.style.fontFace);
     HGDIOBJ previous = SelectObject(canvas.dc, font);
     SetBkMode(canvas.dc, TRANSPARENT);
     SetTextColor(canvas.dc, color);
@@ -220,6 +221,32 @@ TEST_F(PaintTest, AllLabelsInheritingDrawNoPanel) {
     EXPECT_GT(canvas.Count(time, kTime), 0);
     EXPECT_EQ(canvas.Count(time, kTime, false), 0);
     EXPECT_EQ(Reference("12:34", time, kOuter, kTime, 0x40825), canvas.Snapshot(time));
+}
+
+// Both rows in the style's face and height, neither the default face nor the default height.
+TEST_F(PaintTest, TextsArePaintedInTheStylesFaceAndHeight) {
+    struct Row { const char* face; int height; } rows[] = {{"DejaVu Sans Mono", 9}, {"DejaVu Serif", 11}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.face) + " " + std::to_string(r.height));
+        ResetPluginState();
+        AddZone("Wellington", "12:34");
+        UseStyle(SolidStyle(1, false) + "toolbar.font: " + r.face + "\r\ntoolbar.fontHeight: " +
+                 std::to_string(r.height) + "\r\n");
+        ASSERT_STREQ(gState.style.fontFace, r.face);
+        ASSERT_EQ(gState.style.fontHeight, r.height);
+        Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+        PaintClock(canvas.dc);
+        RECT name = NameRect(), time = TimeRect();
+        std::string paintedName = canvas.Snapshot(name), paintedTime = canvas.Snapshot(time);
+        // Compared as booleans: a row's pixels as text would drown the report.
+        EXPECT_TRUE(paintedName == Reference("Wellington", name, kOuter, kName, 0x40825)) << "name row";
+        EXPECT_TRUE(paintedTime == Reference("12:34", time, kPanel, kTime, 0x40825)) << "time row";
+        // Neither the default face nor the default height draws the same pixels.
+        EXPECT_FALSE(paintedName == Reference("Wellington", name, kOuter, kName, 0x40825, "Tahoma", r.height));
+        EXPECT_FALSE(paintedName == Reference("Wellington", name, kOuter, kName, 0x40825, r.face, 12));
+        EXPECT_FALSE(paintedTime == Reference("12:34", time, kPanel, kTime, 0x40825, "Tahoma", r.height));
+        EXPECT_FALSE(paintedTime == Reference("12:34", time, kPanel, kTime, 0x40825, r.face, 12));
+    }
 }
 
 TEST_F(PaintTest, EmptyListShowsTheMarkerAndAnEmptyPanel) {
