@@ -193,8 +193,6 @@ extern "C" FILE* FileOpen(const char* path) {
     return fopen(path, "rb");
 }
 
-static bool IsBlankOrCr(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 // The next line that holds more than blanks, without leading and trailing blanks. Lines
 // longer than the buffer are skipped whole. Comment lines are delivered: the plugin skips them.
 extern "C" bool ReadNextCommand(FILE* file, char* buffer, DWORD size) {
@@ -202,16 +200,9 @@ extern "C" bool ReadNextCommand(FILE* file, char* buffer, DWORD size) {
     buffer[0] = '\0';
     if (!file) return false;
     for (;;) {
-        RawLineResult result = ReadRawLine(file, buffer, size);
-        if (result == RAW_LINE_END) return false;
-        if (result == RAW_LINE_TOO_LONG) continue;
-        size_t end = strlen(buffer), start = 0;
-        while (end > 0 && IsBlankOrCr(buffer[end - 1])) --end;
-        while (start < end && IsBlankOrCr(buffer[start])) ++start;
-        if (start == end) continue;
-        memmove(buffer, buffer + start, end - start);
-        buffer[end - start] = '\0';
-        return true;
+        CommandLineResult result = ReadCommandLine(file, buffer, size);
+        if (result == COMMAND_LINE_END) return false;
+        if (result == COMMAND_LINE_OK) return true;
     }
 }
 

@@ -28,7 +28,7 @@ struct ListFile {
     int lineNumber;
 };
 
-enum LineKind { LINE_KIND_END, LINE_KIND_TOO_LONG, LINE_KIND_JUDGED };
+enum LineKind { LINE_KIND_END, LINE_KIND_TOO_LONG, LINE_KIND_BLANK, LINE_KIND_JUDGED };
 
 static bool OpenList(ListFile* list, const char* path) {
     list->lineNumber = 0;
@@ -37,12 +37,14 @@ static bool OpenList(ListFile* list, const char* path) {
     return list->file != NULL;
 }
 
-// Reads and judges the next physical line; tokens point at the line's tokens afterwards.
+// Reads and judges the next physical line as the plugin's host reads it: its ends trimmed,
+// and a blank line never delivered. Tokens point at the line's tokens afterwards.
 static LineKind NextLine(ListFile* list, const char* tokens[5], ListLineVerdict* verdict) {
-    RawLineResult raw = ReadRawLine(list->file, gLine, sizeof gLine);
-    if (raw == RAW_LINE_END) return LINE_KIND_END;
+    CommandLineResult read = ReadCommandLine(list->file, gLine, sizeof gLine);
+    if (read == COMMAND_LINE_END) return LINE_KIND_END;
     ++list->lineNumber;
-    if (raw == RAW_LINE_TOO_LONG) return LINE_KIND_TOO_LONG;
+    if (read == COMMAND_LINE_TOO_LONG) return LINE_KIND_TOO_LONG;
+    if (read == COMMAND_LINE_BLANK) return LINE_KIND_BLANK;
     char* buffers[5];
     for (int i = 0; i < 5; ++i) {
         buffers[i] = gTokenBuffers[i];
@@ -81,8 +83,8 @@ static int RunCheck(const char* path) {
     ListLineVerdict verdict = LINE_ACCEPTED;
     LineKind kind;
     while ((kind = NextLine(&list, tokens, &verdict)) != LINE_KIND_END) {
-        if (kind == LINE_KIND_TOO_LONG) {
-            printf("%d: skipped: line too long\n", list.lineNumber);
+        if (kind == LINE_KIND_TOO_LONG || kind == LINE_KIND_BLANK) {
+            printf("%d: skipped: %s\n", list.lineNumber, kind == LINE_KIND_BLANK ? "blank line" : "line too long");
             ++skipped;
         } else if (verdict != LINE_ACCEPTED) {
             printf("%d: skipped: %s\n", list.lineNumber, ListLineVerdictText(verdict));
