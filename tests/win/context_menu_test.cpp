@@ -173,9 +173,8 @@ TEST(ContextMenu, ItemsFollowTheStateWhenBuilt) {
 // An entry made in memory, as a list line with this name would make it.
 void AppendZone(const std::string& name) {
     const char* const tokens[5] = {"*WorldTime", name.c_str(), "+", "1", "EU"};
-    WorldTimeEntry* entry = (WorldTimeEntry*)calloc(1, sizeof *entry);
+    WorldTimeEntry* entry = NewEntryFromTokens(tokens);
     ASSERT_NE(entry, nullptr);
-    FillEntry(entry, tokens);
     AppendEntry(&gState.list, entry);
 }
 
