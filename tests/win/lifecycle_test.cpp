@@ -452,8 +452,12 @@ TEST(Stop, HundredCyclesLeaveNothingBehind) {
         ResourceCounts afterFirst;
         for (int cycle = 0; cycle < 100; ++cycle) {
             ASSERT_EQ(c.Start(how), 0) << cycle;
+            // A menu left open by the last right-click belongs to the plugin until it stops.
+            SendMessageA(gState.pluginWindow, WM_RBUTTONUP, 0, 0);
             HostPump(1);
+            ASSERT_GT(HostLiveMenus(), 0) << cycle;
             c.Stop();
+            ASSERT_EQ(HostLiveMenus(), 0) << cycle;
             HostClearLog();
             if (cycle == 0) afterFirst = CurrentResourceCounts();
         }
