@@ -12,7 +12,7 @@ struct HostOptions {
     bool withSlit = false;                 // create a slit window
     bool recordExecute = true;             // QNExecute records instead of launching
     bool logReads = false;                 // log every Read* call as "read FILE|KEY"
-    bool watchErrorBoxes = true;           // record and dismiss message boxes of this thread
+    bool watchErrorBoxes = true;           // record and dismiss every message box of this thread
     bool autoDismissMenus = true;          // ShowMenu closes its popup at once instead of waiting
     bool quitOnClose = false;              // closing the host window posts WM_QUIT (Quarn.exe)
 };
@@ -34,7 +34,14 @@ HWND HostSlitWindow();     // null without a slit
 //   "execute FILE|ARGS|FOLDER|SHOW"
 //   "menu show" followed by the tree as "menu | TITLE", "menu |  item TITLE|COMMAND|checked"
 //   "menu delete"
-//   "errorbox CAPTION|TEXT|OWNER"     OWNER "none" or "host"; the box is dismissed with OK
+//   "errorbox CAPTION|TEXT|OWNER"     every message box; TEXT whole, each line break written as
+//                                     the two characters \n; OWNER "none", "host" or "other".
+//                                     The box stays open about 600 ms (its own loop runs timers
+//                                     and paints meanwhile), then is dismissed with OK (or its
+//                                     first button)
+//   "boxstyle ZORDER ICON"            right after each "errorbox" line: ZORDER "topmost" or
+//                                     "normal"; ICON "error", "warning", "information",
+//                                     "question", "none" or "other"
 //   "read FILE|KEY"                   only with logReads
 //   "broadcast TEXT"                  HostBroadcast, also a menu choice
 //   "reconfigure"                     HostReconfigure

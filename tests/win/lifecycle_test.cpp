@@ -73,6 +73,14 @@ void StopWatching() {
 
 bool TimerRuns(HWND window, UINT_PTR id) { return KillTimer(window, id) != FALSE; }
 
+// The host's line right after the first one equal to event: for a box, the style it had.
+std::string LineAfter(const std::string& event) {
+    std::vector<std::string> events = HostEvents();
+    for (size_t i = 0; i + 1 < events.size(); ++i)
+        if (events[i] == event) return events[i + 1];
+    return "(none after " + event + ")";
+}
+
 TEST(Start, OrderSlitAndWindowByExportAndDockedSetting) {
     struct Row { StartExport how; bool hostHasSlit; bool docked; bool expectDocked; } rows[] = {
         {THROUGH_BEGIN_PLUGIN, false, false, false},
@@ -198,6 +206,7 @@ TEST(Start, TimerFailuresShowTheirBoxAndStillStart) {
         ReplaceImport("user32.dll", "SetTimer", gRealSetTimer);
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(HostLogHas(r.box));
+        EXPECT_EQ(LineAfter(r.box), "boxstyle topmost error");
         EXPECT_EQ(HostLogCount("errorbox "), 1);
         EXPECT_TRUE(gState.settings.autoCycle);
         EXPECT_TRUE(IsWindowVisible(gState.pluginWindow));
@@ -358,6 +367,7 @@ TEST(StartFailure, ShowsItsBoxReturnsOneAndLeavesNothing) {
             SCOPED_TRACE(attempt);
             EXPECT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 1);
             EXPECT_TRUE(HostLogHas(r.box));
+            EXPECT_EQ(LineAfter(r.box), "boxstyle topmost error");
             EXPECT_EQ(HostLogCount("errorbox "), 1);
             EXPECT_EQ(HostLogCount("subscribe"), 0);
             EXPECT_EQ(gState.pluginWindow, nullptr);
