@@ -43,6 +43,9 @@ HWND HostSlitWindow();     // null without a slit
 //                                     "normal"; ICON "error", "warning", "information",
 //                                     "question", "none" or "other"
 //   "read FILE|KEY"                   only with logReads
+//   "write failed FILE|KEY"           a Write* the host could not make (no file name, a file
+//                                     it cannot read, no temporary file, the move refused)
+//   "write read-only FILE|KEY"        a Write* to a read-only file, which is left as it was
 //   "broadcast TEXT"                  HostBroadcast, also a menu choice
 //   "reconfigure"                     HostReconfigure
 //   "menu no item COMMAND"            HostChooseMenuItem named a command the shown menu lacks
