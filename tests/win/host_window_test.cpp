@@ -209,12 +209,27 @@ TEST_F(HostWindowTest, MenuTreeIsBuiltLoggedAndAChoiceBroadcastsItsCommand)
     MakeMenuItem(top, "Readme...", "@Zonaro Readme", false);
     EXPECT_EQ(before + 2, HostLiveMenus());
 
+    // Each popup is headed by its title, a line that cannot be chosen, and a separator.
     HMENU popup = HostMenuHandle(top);
     HMENU subPopup = HostMenuHandle(config);
-    ASSERT_EQ(2, GetMenuItemCount(popup));
-    EXPECT_EQ(subPopup, GetSubMenu(popup, 0));
-    EXPECT_TRUE(GetMenuState(subPopup, 0, MF_BYPOSITION) & MF_CHECKED);
-    EXPECT_FALSE(GetMenuState(subPopup, 1, MF_BYPOSITION) & MF_CHECKED);
+    ASSERT_EQ(4, GetMenuItemCount(popup));
+    ASSERT_EQ(4, GetMenuItemCount(subPopup));
+    struct Header { HMENU menu; const char* title; } headers[] = {{popup, "Zonaro"}, {subPopup, "Configuration"}};
+    for (const Header& h : headers) {
+        SCOPED_TRACE(h.title);
+        char text[64] = "";
+        GetMenuStringA(h.menu, 0, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(h.title, text);
+        EXPECT_TRUE(GetMenuState(h.menu, 0, MF_BYPOSITION) & MF_GRAYED);
+        EXPECT_TRUE(GetMenuState(h.menu, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    }
+    EXPECT_EQ(subPopup, GetSubMenu(popup, 2));
+    EXPECT_TRUE(GetMenuState(subPopup, 2, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(subPopup, 3, MF_BYPOSITION) & MF_CHECKED);
+    Menu* untitled = MakeMenu("");
+    MakeMenuItem(untitled, "Only", "@Zonaro Only", false);
+    EXPECT_EQ(1, GetMenuItemCount(HostMenuHandle(untitled)));
+    DelMenu(untitled);
 
     HostClearLog();
     HostChooseMenuItem("@Zonaro ToggleAutoCycle");
