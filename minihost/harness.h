@@ -14,6 +14,7 @@ struct HostOptions {
     bool logReads = false;                 // log every Read* call as "read FILE|KEY"
     bool watchErrorBoxes = true;           // record and dismiss every message box of this thread
     bool autoDismissMenus = true;          // ShowMenu closes its popup at once instead of waiting
+                                           // for a person's keys or clicks
     bool quitOnClose = false;              // closing the host window posts WM_QUIT (Quarn.exe)
 };
 
@@ -33,6 +34,8 @@ HWND HostSlitWindow();     // null without a slit
 //   "transparency N"
 //   "execute FILE|ARGS|FOLDER|SHOW"
 //   "menu show" followed by the tree as "menu | TITLE", "menu |  item TITLE|COMMAND|checked"
+//                                     (each popup shows its title as a disabled first line and
+//                                     a separator; the tree lists items only)
 //   "menu delete"
 //   "errorbox CAPTION|TEXT|OWNER"     every message box; TEXT whole, each line break written as
 //                                     the two characters \n; OWNER "none", "host" or "other".

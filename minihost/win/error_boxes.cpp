@@ -18,7 +18,8 @@ struct BoxFlags {
     HWND box;
     UINT style;
 };
-static BoxFlags gBoxFlags[16];
+enum { BOX_FLAGS_KEPT = 16 };
+static BoxFlags gBoxFlags[BOX_FLAGS_KEPT];
 static int gBoxFlagsNext = 0;
 // A box is activated more than once (focus moves); each is recorded once.
 static HWND gHandledBoxes[16];
@@ -134,9 +135,13 @@ static LRESULT CALLBACK InitProc(int code, WPARAM wParam, LPARAM lParam)
     if (code == HC_ACTION && m->message == WM_INITDIALOG && IsMessageBox(m->hwnd) && m->lParam) {
         const MSGBOXPARAMSW* params = (const MSGBOXPARAMSW*)m->lParam;
         if (!IsBadReadPtr(params, sizeof *params) && params->cbSize == sizeof *params) {
-            gBoxFlags[gBoxFlagsNext].box = m->hwnd;
-            gBoxFlags[gBoxFlagsNext].style = params->dwStyle;
-            gBoxFlagsNext = (gBoxFlagsNext + 1) % (int)(sizeof gBoxFlags / sizeof gBoxFlags[0]);
+            // A handle seen before belonged to a box that is gone: its slot is taken over.
+            int slot = gBoxFlagsNext;
+            for (int i = 0; i < BOX_FLAGS_KEPT; ++i)
+                if (gBoxFlags[i].box == m->hwnd) slot = i;
+            if (slot == gBoxFlagsNext) gBoxFlagsNext = (gBoxFlagsNext + 1) % BOX_FLAGS_KEPT;
+            gBoxFlags[slot].box = m->hwnd;
+            gBoxFlags[slot].style = params->dwStyle;
         }
     }
     return CallNextHookEx(gInitHook, code, wParam, lParam);
