@@ -5,10 +5,10 @@
 #include "common/text.h"
 #include "minihost/win/host_state.h"
 
-// The box stays open this long, so its own loop delivers a few of the plugin's 250 ms clock
-// ticks (and paints) as it would while a person reads it.
 #define DISMISS_TIMER 0x5A01
 #define RECORD_TIMER 0x5A02
+// The box stays open this long, so its own loop delivers a few of the plugin's 250 ms clock
+// ticks (and paints) as it would while a person reads it.
 #define DISMISS_DELAY_MS 600
 
 static HHOOK gCbtHook = NULL;
