@@ -210,6 +210,10 @@ TEST(Start, TimerFailuresShowTheirBoxAndStillStart) {
         EXPECT_EQ(HostLogCount("errorbox "), 1);
         EXPECT_TRUE(gState.settings.autoCycle);
         EXPECT_TRUE(IsWindowVisible(gState.pluginWindow));
+        // The box stays open as while a person reads it: a running clock ticks meanwhile.
+        EXPECT_EQ(!gState.forceRefresh, r.clockRuns);
+        ASSERT_NE(gState.list.current, nullptr);
+        EXPECT_EQ(gState.list.current->timeText[0] != '\0', r.clockRuns);
         EXPECT_EQ(TimerRuns(gState.pluginWindow, CLOCK_TIMER), r.clockRuns);
         EXPECT_EQ(TimerRuns(gState.pluginWindow, CYCLE_TIMER), r.cycleRuns);
     }
