@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-// A line ends at LF or CR LF; a CR not followed by LF is part of the line. Only the text up
+// A line ends at CR LF, LF or a CR alone (files saved by old Mac editors). Only the text up
 // to a NUL byte counts towards the length, so a line cut by a NUL is never too long.
 RawLineResult ReadRawLine(FILE* file, char* buffer, size_t size) {
     if (buffer && size > 0) buffer[0] = '\0';
@@ -16,8 +16,8 @@ RawLineResult ReadRawLine(FILE* file, char* buffer, size_t size) {
         if (c == '\n') break;
         if (c == '\r') {
             int next = getc(file);
-            if (next == '\n') break;
-            if (next != EOF) ungetc(next, file);
+            if (next != '\n' && next != EOF) ungetc(next, file);
+            break;
         }
         if (ended || tooLong) continue;
         if (c == '\0') {
@@ -55,4 +55,17 @@ CommandLineResult ReadCommandLine(FILE* file, char* buffer, size_t size) {
     memmove(buffer, buffer + start, end - start);
     buffer[end - start] = '\0';
     return start == end ? COMMAND_LINE_BLANK : COMMAND_LINE_OK;
+
+bool SkipByteOrderMark(FILE* file) {
+    if (!file) return false;
+    long start = ftell(file);
+    if (start < 0) return false;
+    static const unsigned char mark[3] = {0xEF, 0xBB, 0xBF};
+    for (int i = 0; i < 3; ++i) {
+        if (getc(file) != mark[i]) {
+            fseek(file, start, SEEK_SET);
+            return false;
+        }
+    }
+    return true;
 }

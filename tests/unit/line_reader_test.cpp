@@ -47,7 +47,10 @@ TEST(LineReader, DeliversLinesAsTheFileHoldsThem) {
         {"CR LF and LF", "a\r\nb\nc\r\n", 16, V{"ok:a", "ok:b", "ok:c", "end"}},
         {"no final line end", "a\nlast", 16, V{"ok:a", "ok:last", "end"}},
         {"empty lines", "\n\r\n\n", 16, V{"ok:", "ok:", "ok:", "end"}},
-        {"lone CR stays", "a\rb\n", 16, V{"ok:a\rb", "end"}},
+        {"lone CR", "a\rb\rc", 16, V{"ok:a", "ok:b", "ok:c", "end"}},
+        {"CR CR LF", "a\r\r\nb\r\r", 16, V{"ok:a", "ok:", "ok:b", "ok:", "end"}},
+        {"LF CR", "a\n\rb", 16, V{"ok:a", "ok:", "ok:b", "end"}},
+        {"long line ended by a lone CR", std::string(40, 'l') + "\rshort", 8, V{"long:", "ok:short", "end"}},
         {"NUL ends the text", std::string("ab\0cd\nnext\n", 11), 16, V{"ok:ab", "ok:next", "end"}},
         {"NUL then a long tail", std::string("x\0", 2) + std::string(40, 'y') + "\nz", 8, V{"ok:x", "ok:z", "end"}},
         {"long line skipped whole", std::string(40, 'l') + "\nshort\n", 8, V{"long:", "ok:short", "end"}},
@@ -99,4 +102,31 @@ TEST(LineReader, CommandLinesAreTrimmedAndClassified) {
         fclose(f);
         EXPECT_EQ(got, r.expected);
     }
+}
+
+TEST(LineReader, SkipsAByteOrderMarkOnlyAtTheStart) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool skipped;
+        std::string firstLine;
+    } rows[] = {
+        {"mark", "\xEF\xBB\xBFzonaro.x: 1\r\n", true, "zonaro.x: 1"},
+        {"no mark", "zonaro.x: 1\n", false, "zonaro.x: 1"},
+        {"part of a mark", "\xEF\xBBx\n", false, "\xEF\xBBx"},
+        {"only the mark", "\xEF\xBB\xBF", true, ""},
+        {"empty file", "", false, ""},
+        {"two marks: the second is text", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", true, "\xEF\xBB\xBF" "a"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FILE* f = FileWith(r.bytes);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(SkipByteOrderMark(f), r.skipped);
+        char buffer[32] = "stale";
+        ReadRawLine(f, buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer), r.firstLine);
+        fclose(f);
+    }
+    EXPECT_FALSE(SkipByteOrderMark(nullptr));
 }

@@ -86,6 +86,14 @@ int ZonaroWindowCount() {
 
 bool TimerRuns(HWND window, UINT_PTR id) { return KillTimer(window, id) != FALSE; }
 
+// The host's line right after the first one equal to event: for a box, the style it had.
+std::string LineAfter(const std::string& event) {
+    std::vector<std::string> events = HostEvents();
+    for (size_t i = 0; i + 1 < events.size(); ++i)
+        if (events[i] == event) return events[i + 1];
+    return "(none after " + event + ")";
+}
+
 TEST(Start, OrderSlitAndWindowByExportAndDockedSetting) {
     struct Row { StartExport how; bool hostHasSlit; bool docked; bool expectDocked; } rows[] = {
         {THROUGH_BEGIN_PLUGIN, false, false, false},
@@ -353,9 +361,14 @@ TEST(Start, TimerFailuresShowTheirBoxAndStillStart) {
         ReplaceImport("user32.dll", "SetTimer", gRealSetTimer);
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(HostLogHas(r.box));
+        EXPECT_EQ(LineAfter(r.box), "boxstyle topmost error");
         EXPECT_EQ(HostLogCount("errorbox "), 1);
         EXPECT_TRUE(gState.settings.autoCycle);
         EXPECT_TRUE(IsWindowVisible(gState.pluginWindow));
+        // The box stays open as while a person reads it: a running clock ticks meanwhile.
+        EXPECT_EQ(!gState.forceRefresh, r.clockRuns);
+        ASSERT_NE(gState.list.current, nullptr);
+        EXPECT_EQ(gState.list.current->timeText[0] != '\0', r.clockRuns);
         EXPECT_EQ(TimerRuns(gState.pluginWindow, CLOCK_TIMER), r.clockRuns);
         EXPECT_EQ(TimerRuns(gState.pluginWindow, CYCLE_TIMER), r.cycleRuns);
     }
@@ -507,6 +520,7 @@ TEST(StartFailure, ShowsItsBoxReturnsOneAndLeavesNothing) {
             SCOPED_TRACE(attempt);
             EXPECT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 1);
             EXPECT_TRUE(HostLogHas(r.box));
+            EXPECT_EQ(LineAfter(r.box), "boxstyle topmost error");
             EXPECT_EQ(HostLogCount("errorbox "), 1);
             EXPECT_EQ(HostLogCount("subscribe"), 0);
             EXPECT_EQ(gState.pluginWindow, nullptr);

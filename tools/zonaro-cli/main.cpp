@@ -33,8 +33,12 @@ enum LineKind { LINE_KIND_END, LINE_KIND_TOO_LONG, LINE_KIND_BLANK, LINE_KIND_JU
 static bool OpenList(ListFile* list, const char* path) {
     list->lineNumber = 0;
     list->file = fopen(path, "rb");
-    if (!list->file) fprintf(stderr, "zonaro-cli: cannot read %s: %s\n", path, strerror(errno));
-    return list->file != NULL;
+    if (!list->file) {
+        fprintf(stderr, "zonaro-cli: cannot read %s: %s\n", path, strerror(errno));
+        return false;
+    }
+    SkipByteOrderMark(list->file);   // as the host's FileOpen does
+    return true;
 }
 
 // Reads and judges the next physical line as the plugin's host reads it: its ends trimmed,
