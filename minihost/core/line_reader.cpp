@@ -55,6 +55,7 @@ CommandLineResult ReadCommandLine(FILE* file, char* buffer, size_t size) {
     memmove(buffer, buffer + start, end - start);
     buffer[end - start] = '\0';
     return start == end ? COMMAND_LINE_BLANK : COMMAND_LINE_OK;
+}
 
 bool SkipByteOrderMark(FILE* file) {
     if (!file) return false;
