@@ -1,6 +1,8 @@
 // The chain of zones: appending, moving the selection, finding by name, freeing, and judging list lines.
 #include "config/world_time_list.h"
 
+#include "clock/zone_time.h"
+
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -64,6 +66,7 @@ void FillEntry(WorldTimeEntry* entry, const char* const tokens[5]) {
     entry->ahead = strcmp(tokens[2], "+") == 0;
     ParseOffset(tokens[3], &entry->hours, &entry->minutes);
     CopyText(entry->location, sizeof entry->location, tokens[4]);
+    entry->tzZone = ZoneForLocation(entry->location);
     entry->timeText[0] = '\0';
     entry->prev = NULL;
     entry->next = NULL;
