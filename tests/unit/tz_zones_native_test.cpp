@@ -3,6 +3,7 @@
 #include "clock/tz_table.h"
 #include "clock/tz_zone.h"
 #include "clock/zone_time.h"
+#include "config/world_time_list.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -41,6 +42,7 @@ std::string When(long long t) {
 struct Comparison {
     const char* name;
     int zone;
+    WorldTimeEntry* entry;  // a list line naming the zone, shown as the clock shows it
     int checked = 0;
     int mismatches = 0;
     std::string first;
@@ -64,10 +66,11 @@ struct Comparison {
         struct tm utc, local;
         gmtime_r(&tt, &utc);
         localtime_r(&tt, &local);
-        char ours[16], expected[16];
-        FormatZoneTime(&utc, true, 0, 0, name, false, ours, sizeof ours);
+        char expected[16];
+        RecomputeTimes(entry, &utc, false);
         strftime(expected, sizeof expected, "%H:%M", &local);
-        if (std::string(ours) != expected) Note(minute, std::string("shown ") + ours + ", zoneinfo " + expected);
+        if (std::string(entry->timeText) != expected)
+            Note(minute, std::string("shown ") + entry->timeText + ", zoneinfo " + expected);
     }
 
     // A change between a and b (zoneinfo's answers differ), narrowed to its second.
@@ -106,6 +109,11 @@ TEST_P(TzZonesAgainstZoneinfo, EveryNameEveryChangeAndRandomMinutes) {
         c.zone = TzFindZone(c.name);
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.zone, TzZoneOfName(i));
+        const char* tokens[5] = {"*WorldTime", "zone", "+", "0", c.name};
+        WorldTimeEntry entry;
+        FillEntry(&entry, tokens);
+        ASSERT_EQ(entry.tzZone, c.zone);
+        c.entry = &entry;
         setenv("TZ", (std::string(":") + c.name).c_str(), 1);
         tzset();
         // Zoneinfo's changes, found day by day and narrowed to the second.
