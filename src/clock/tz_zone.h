@@ -5,7 +5,7 @@
 const char* TzDataVersion();
 
 // Offset (seconds east of UTC, daylight saving included) and daylight-saving flag of the zone
-// at UTC second utc. Instants before 1970 get the offset of 1970-01-01.
+// at UTC second utc. The table starts in 1970: earlier instants get its first offset (or rule).
 void TzOffsetAt(int zone, long long utc, long* offset, bool* dst);
 
 // The zone's standard offset at utc: its offset then, less daylight saving.
