@@ -1,6 +1,8 @@
 // The chain of zones: appending, moving the selection, finding by name, freeing, and judging list lines.
 #include "config/world_time_list.h"
 
+#include "clock/zone_time.h"
+
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -73,6 +75,7 @@ WorldTimeEntry* NewEntry(const char* name, bool ahead, int hours, int minutes, c
     entry->ahead = ahead;
     entry->hours = hours;
     entry->minutes = minutes;
+    entry->tzZone = ZoneForLocation(entry->location);
     return entry;
 }
 

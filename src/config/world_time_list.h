@@ -13,6 +13,7 @@ struct WorldTimeEntry {
     int hours;           // whole hours, as atoi reads them (any integer)
     int minutes;         // extra minutes from an "H:MM" offset, else 0; -59..59, the sign of the token
     char* location;      // never null; points into the entry's own block
+    int tzZone;          // the tz database zone the location names, -1 for a rule code
     char timeText[TIME_TEXT_SIZE];
     WorldTimeEntry* prev;
     WorldTimeEntry* next;

@@ -1,4 +1,6 @@
 // zonaro-cli: checks a world-time list line by line and shows its zones' times at a UTC minute.
+#include "clock/tz_names.h"
+#include "clock/tz_zone.h"
 #include "clock/zone_time.h"
 #include "common/text.h"
 #include "config/world_time_list.h"
@@ -15,7 +17,9 @@ enum { EXIT_SOME_ACCEPTED = 0, EXIT_NONE_ACCEPTED = 1, EXIT_TROUBLE = 2 };
 
 static const char USAGE[] =
     "usage: zonaro-cli check FILE\n"
-    "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--12h]\n";
+    "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--12h]\n"
+    "       zonaro-cli zones [PATTERN]\n"
+    "       zonaro-cli version\n";
 
 // The loader's buffers: one line, five tokens and the rest of the line, 4096 bytes each.
 // Static, so that the console program's stack holds none of them.
@@ -79,6 +83,39 @@ static void FormatOffset(const WorldTimeEntry* e, char* out, size_t size) {
     snprintf(out, size, "%s%u:%02d", negative ? "-" : "", hours, minutes);
 }
 
+// Seconds east of UTC as "+5:30", "-4:00", "+0:00" (and ":SS" when there are seconds).
+static void FormatZoneOffset(long seconds, char* out, size_t size) {
+    char sign = seconds < 0 ? '-' : '+';
+    long a = seconds < 0 ? -seconds : seconds;
+    if (a % 60)
+        snprintf(out, size, "%c%ld:%02ld:%02ld", sign, a / 3600, a / 60 % 60, a % 60);
+    else
+        snprintf(out, size, "%c%ld:%02ld", sign, a / 3600, a / 60 % 60);
+}
+
+// A location with a "/" is meant as a tz zone: says when it names none (and what it may have
+// meant), or when the line's own offset is not the zone's standard offset of today.
+static void WarnAboutZone(int lineNumber, const WorldTimeEntry* e, const char* offsetText, time_t now) {
+    if (!strchr(e->location, '/')) return;
+    if (e->tzZone < 0) {
+        printf("%d: warning: %s names no zone of the tz database; the line's offset is used, without "
+               "daylight saving",
+               lineNumber, e->location);
+        int nearest[3];
+        int n = TzNearestNames(e->location, nearest, 3);
+        for (int i = 0; i < n; ++i) printf("%s%s", i == 0 ? "; nearest: " : ", ", TzNameAt(nearest[i]));
+        printf("\n");
+        return;
+    }
+    long standard = TzStandardOffsetAt(e->tzZone, (long long)now);
+    long long line = (e->ahead ? 1 : -1) * ((long long)e->hours * 3600 + e->minutes * 60);
+    if (line == standard) return;
+    char zoneOffset[32];
+    FormatZoneOffset(standard, zoneOffset, sizeof zoneOffset);
+    printf("%d: warning: %s %s is not the standard offset of %s today, %s; the zone's time is shown\n",
+           lineNumber, e->ahead ? "+" : "-", offsetText, e->location, zoneOffset);
+}
+
 static int RunCheck(const char* path) {
     ListFile list;
     if (!OpenList(&list, path)) return EXIT_TROUBLE;
@@ -104,6 +141,7 @@ static int RunCheck(const char* path) {
             FormatOffset(entry, offset, sizeof offset);
             printf("%d: accepted %s %s %s %s\n", list.lineNumber, entry->name, entry->ahead ? "+" : "-",
                    offset, entry->location);
+            WarnAboutZone(list.lineNumber, entry, offset, time(NULL));
             free(entry);
             ++accepted;
         }
@@ -190,10 +228,41 @@ static int UsageError(const char* problem, const char* detail) {
     return EXIT_TROUBLE;
 }
 
+static char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + ('a' - 'A')) : c; }
+
+static bool ContainsNoCase(const char* text, const char* part) {
+    for (; *text; ++text) {
+        size_t i = 0;
+        while (part[i] && FoldCase(text[i]) == FoldCase(part[i])) ++i;
+        if (!part[i]) return true;
+    }
+    return !*part;
+}
+
+// The zone names that contain pattern, case ignored (all of them without one).
+static int RunZones(const char* pattern) {
+    int listed = 0;
+    for (int i = 0; i < TzNameCount(); ++i) {
+        if (!ContainsNoCase(TzNameAt(i), pattern)) continue;
+        printf("%s\n", TzNameAt(i));
+        ++listed;
+    }
+    return listed > 0 ? EXIT_SOME_ACCEPTED : EXIT_NONE_ACCEPTED;
+}
+
 int main(int argc, char** argv) {
     if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
         fputs(USAGE, stdout);
         return 0;
+    }
+    if (argc >= 2 && strcmp(argv[1], "version") == 0) {
+        if (argc != 2) return UsageError("unexpected argument: ", argv[2]);
+        printf("tz database %s\n", TzDataVersion());
+        return 0;
+    }
+    if (argc >= 2 && strcmp(argv[1], "zones") == 0) {
+        if (argc > 3) return UsageError("unexpected argument: ", argv[3]);
+        return RunZones(argc == 3 ? argv[2] : "");
     }
     if (argc < 3) return UsageError("missing command or FILE", "");
     const char* command = argv[1];
