@@ -1,5 +1,6 @@
 // The "@Zonaro" commands and the host's show and hide requests, as they arrive in broadcasts.
 #include "plugin/plugin_state.h"
+#include "clock/tz_zone.h"
 #include "window/broadcast_text.h"
 
 #include <stdio.h>
@@ -133,8 +134,11 @@ static const char kAboutText[] =
     "http://zonaro.example.com/   \n"
     "#zonaro on irc.example.net   ";
 
+// The credits, then which tz database the zone names come from.
 static void ShowAbout() {
-    MessageBoxA(NULL, kAboutText, "About this plugin...", MB_OK | MB_ICONINFORMATION);
+    static char text[TEXT_SIZE];
+    snprintf(text, sizeof text, "%s\nZones: tz database %s   ", kAboutText, TzDataVersion());
+    MessageBoxA(NULL, text, "About this plugin...", MB_OK | MB_ICONINFORMATION);
 }
 
 static void RunCommand(const BroadcastRequest& request) {

@@ -1,10 +1,12 @@
 // "@Zonaro" commands and the host's show and hide requests, sent as broadcasts to the real window.
+#include "clock/tz_zone.h"
 #include "plugin/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 #include "window/broadcast_text.h"
 
 #include <gtest/gtest.h>
+#include <ctype.h>
 #include <string.h>
 #include <random>
 #include <string>
@@ -304,7 +306,15 @@ const char* const kAboutText =
     "   \n"
     "tovik@zonaro.example.com   \n"
     "http://zonaro.example.com/   \n"
-    "#zonaro on irc.example.net   ";
+    "#zonaro on irc.example.net   \n";
+
+// The credits end with the tz database the zones were built from, such as "2025b".
+std::string AboutText() {
+    std::string version = TzDataVersion();
+    EXPECT_TRUE(version.size() == 5 && isdigit((unsigned char)version[0]) && isalpha((unsigned char)version[4]))
+        << version;
+    return kAboutText + ("Zones: tz database " + version + "   ");
+}
 
 struct BoxCall { HWND owner; std::string text, caption; UINT type; };
 std::vector<BoxCall> gBoxes;
@@ -325,7 +335,7 @@ TEST(Commands, AboutShowsItsBoxWithoutOwnerOrTopmost) {
     ASSERT_EQ(gBoxes.size(), 1u);
     EXPECT_EQ(gBoxes[0].owner, (HWND)NULL);
     EXPECT_EQ(gBoxes[0].caption, "About this plugin...");
-    EXPECT_EQ(gBoxes[0].text, kAboutText);
+    EXPECT_EQ(gBoxes[0].text, AboutText());
     EXPECT_EQ(gBoxes[0].type, (UINT)(MB_OK | MB_ICONINFORMATION));
 
     // The real box, as the host's watcher sees and dismisses it (line breaks raw or written as \n).
@@ -333,7 +343,7 @@ TEST(Commands, AboutShowsItsBoxWithoutOwnerOrTopmost) {
     s.Broadcast("@Zonaro About");
     int at = HostLogIndex("errorbox About this plugin...|");
     ASSERT_GE(at, 0);
-    EXPECT_EQ(Replace(HostEvents()[at], "\\n", "\n"), std::string("errorbox About this plugin...|") + kAboutText + "|none");
+    EXPECT_EQ(Replace(HostEvents()[at], "\\n", "\n"), "errorbox About this plugin...|" + AboutText() + "|none");
     EXPECT_EQ(HostLogCount("status "), 0);
 }
 
