@@ -1,5 +1,6 @@
 // The four exports: start-up in its fixed order, shut-down in its fixed order, and the info table.
 #include "plugin/plugin_state.h"
+#include "window/tooltip.h"
 
 #include <string.h>
 
@@ -91,6 +92,7 @@ extern "C" int beginPlugin(HINSTANCE module) {
         UndoStart();
         return 1;
     }
+    CreateGlanceTip();
     gState.transparencySupported = SystemSupportsTransparency();
     SendMessageA(gState.hostWindow, HOST_SUBSCRIBE, (WPARAM)gState.pluginWindow,
                  (LPARAM)kSubscribedMessages);
@@ -138,6 +140,7 @@ extern "C" void endPlugin(HINSTANCE module) {
     SendMessageA(gState.hostWindow, HOST_UNSUBSCRIBE, (WPARAM)gState.pluginWindow,
                  (LPARAM)kSubscribedMessages);
     RemoveSticky(gState.pluginWindow);
+    DestroyGlanceTip();
     DestroyWindow(gState.pluginWindow);
     gState.pluginWindow = NULL;
     UnregisterClassA(ZONARO_NAME, module);
