@@ -201,10 +201,14 @@ TEST_F(TooltipTest, HoveringShowsItFloatingAndDockedAndAThousandHoversLeaveNothi
         Tick(0, &utc);
         RECT r;
         GetWindowRect(window, &r);
-        SetCursorPos(1, 1);
-        HostPump(50);
-        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        EXPECT_TRUE(PumpUntil(TipVisible, 5000));
+        // Rests there; once more when another program's window passed over the spot meanwhile.
+        for (int attempt = 0; attempt < 3 && !TipVisible(); ++attempt) {
+            SetCursorPos(1, 1);
+            HostPump(50);
+            SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            PumpUntil(TipVisible, 3000);
+        }
+        EXPECT_TRUE(TipVisible());
         EXPECT_EQ(TipText(), ExpectedText(&utc));
         plugin.Close();
     }
@@ -221,19 +225,23 @@ TEST_F(TooltipTest, HoveringShowsItFloatingAndDockedAndAThousandHoversLeaveNothi
     StartResourceCounting();
     ResourceCounts before = CurrentResourceCounts();
     int shown = 0;
+    // The mouse leaves for another window.
+    MSG away = {};
+    away.hwnd = HostWindow();
+    away.message = WM_MOUSEMOVE;
     for (int hover = 0; hover < 1000; ++hover) {
         if (hover % 100 == 0) {
             gState.forceRefresh = true;  // the text rebuilt, its line limit measured anew
             SendMessageA(window, WM_TIMER, CLOCK_TIMER, 0);
         }
-        // The mouse enters the floating window (non-client form) and rests there ...
-        SendMessageA(window, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(centre.x, centre.y));
-        for (int wait = 0; wait < 500 && !IsWindowVisible(tip); ++wait) HostPump(1);
+        // The mouse enters the floating window (non-client form) and rests there; once more
+        // when another program's window passed over the spot meanwhile.
+        for (int attempt = 0; attempt < 3 && !IsWindowVisible(tip); ++attempt) {
+            SendMessageA(tip, TTM_RELAYEVENT, 0, (LPARAM)&away);
+            SendMessageA(window, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(centre.x, centre.y));
+            for (int wait = 0; wait < 500 && !IsWindowVisible(tip); ++wait) HostPump(1);
+        }
         if (IsWindowVisible(tip)) ++shown;
-        // ... and leaves it for another window.
-        MSG away = {};
-        away.hwnd = HostWindow();
-        away.message = WM_MOUSEMOVE;
         SendMessageA(tip, TTM_RELAYEVENT, 0, (LPARAM)&away);
         SendMessageA(tip, TTM_POP, 0, 0);
     }
