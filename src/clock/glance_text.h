@@ -7,7 +7,8 @@ struct WorldTimeEntry;
 struct WorldTimeList;
 
 enum {
-    // A tooltip shows at most this much text, terminating zero included.
+    // The whole text, terminating zero included: kept small, as tooltip controls keep their
+    // text in buffers of about this size.
     GLANCE_TEXT_SIZE = 1024,
     // Longer names are cut to this many bytes, the last three of them "...".
     GLANCE_NAME_MAX = 40

@@ -185,6 +185,41 @@ TEST_F(TooltipTest, SaysEmptyWhileTheListIsEmpty) {
     }
 }
 
+TEST_F(TooltipTest, LongListsStopWhereTheScreenOrTheTextEnds) {
+    // Short lines (one-letter names at UTC) meet the screen's height first, long ones the text's size.
+    struct Row { int zones; int nameLength; int offsets; } rows[] = {{200, 1, 1}, {200, 40, 24}, {12, 4, 24}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.zones) + " zones, names of " + std::to_string(r.nameLength));
+        std::string list;
+        for (int i = 0; i < r.zones; ++i)
+            list += "*WorldTime " + std::string(r.nameLength, 'z') + " + " + std::to_string(i % r.offsets) + " JP\r\n";
+        Start({"zonaro.autocycle: false"}, list.c_str());
+        gState.forceRefresh = true;
+        struct tm utc;
+        Tick(0, &utc);
+        std::string text = TipText();
+        int lines = 1, more = 0;
+        for (char c : text) lines += c == '\n';
+        size_t last = text.rfind("\r\n... and ");
+        if (last != std::string::npos) sscanf(text.c_str() + last, "\r\n... and %d more", &more);
+        EXPECT_EQ(lines - (more ? 1 : 0) + more, r.zones) << text;
+        EXPECT_LT(text.size(), (size_t)GLANCE_TEXT_SIZE);
+
+        HWND tip = GlanceTipWindow();
+        HDC dc = GetDC(tip);
+        HGDIOBJ previous = SelectObject(dc, (HFONT)SendMessageA(tip, WM_GETFONT, 0, 0));
+        TEXTMETRICA metrics = {};
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(tip, dc);
+        ASSERT_GT(metrics.tmHeight, 0);
+        EXPECT_LE(lines * (metrics.tmHeight + metrics.tmExternalLeading), GetSystemMetrics(SM_CYSCREEN))
+            << lines << " lines of " << metrics.tmHeight;
+        EXPECT_EQ(more > 0, r.zones > 12) << text;
+        plugin.Close();
+    }
+}
+
 // Hovering moves the one cursor of the display, so both parts run in this one test, one
 // after the other; no other test moves the cursor.
 TEST_F(TooltipTest, HoveringShowsItFloatingAndDockedAndAThousandHoversLeaveNothingBehind) {
