@@ -1,4 +1,7 @@
-// The clock's cost: an idle tick against bare time+gmtime, a 1,000-zone recompute against bare strftime.
+// The clock's cost: an idle tick against bare time+gmtime, a 1,000-zone recompute against bare strftime,
+// and tz database zones against the built-in rule codes.
+#include "clock/tz_names.h"
+#include "clock/tz_zone.h"
 #include "clock/zone_time.h"
 #include "config/world_time_list.h"
 
@@ -34,21 +37,29 @@ BENCHMARK(BM_BareTimeGmtime);
 
 const int kEntries = 1000;
 
+const char* RuleCode(int i) {
+    static const char* const rules[] = {"EU", "US", "ca", "MX", "NZ", "AU", "JP", "IN"};
+    return rules[i % 8];
+}
+
+// Every zone of the table in turn, so that the rules' cached answers help as little as they can.
+const char* TzLocation(int i) { return TzNameAt(i * 7 % TzNameCount()); }
+
 struct Chain {
+    WorldTimeList list = {};
     WorldTimeEntry* entries;
-    Chain() {
-        static const char* const rules[] = {"EU", "US", "ca", "MX", "NZ", "AU", "JP", "IN"};
-        entries = (WorldTimeEntry*)calloc(kEntries, sizeof(WorldTimeEntry));
+    explicit Chain(const char* (*location)(int) = RuleCode) {
         for (int i = 0; i < kEntries; ++i) {
             char name[16], hours[16];
             snprintf(name, sizeof name, "zone%d", i);
             snprintf(hours, sizeof hours, i % 5 == 0 ? "%d:30" : "%d", i % 14);
-            const char* tokens[5] = {"*WorldTime", name, i % 2 ? "+" : "-", hours, rules[i % 8]};
-            FillEntry(&entries[i], tokens);
-            entries[i].next = i + 1 < kEntries ? &entries[i + 1] : NULL;
+            const char* tokens[5] = {"*WorldTime", name, i % 2 ? "+" : "-", hours, location(i)};
+            WorldTimeEntry* entry = NewEntryFromTokens(tokens);
+            if (entry) AppendEntry(&list, entry);
         }
+        entries = list.head;
     }
-    ~Chain() { free(entries); }
+    ~Chain() { ClearList(&list); }
 };
 
 struct tm FixedUtc() {
@@ -69,13 +80,75 @@ void BM_Recompute1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Recompute1000);
 
+// The same recompute with every entry naming a tz zone.
+void BM_Recompute1000Zones(benchmark::State& state) {
+    Chain chain(TzLocation);
+    struct tm utc = FixedUtc();
+    for (auto _ : state) {
+        RecomputeTimes(chain.entries, &utc, false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_Recompute1000Zones);
+
+// The clock reading alone, without formatting: the rule codes' computation...
+void BM_LocalTime1000Codes(benchmark::State& state) {
+    Chain chain;
+    struct tm utc = FixedUtc();
+    for (auto _ : state) {
+        int sum = 0;
+        for (WorldTimeEntry* e = chain.entries; e; e = e->next) {
+            int h, m;
+            ZoneLocalTime(&utc, e->ahead, e->hours, e->minutes, DstRuleForLocation(e->location), &h, &m);
+            sum += h * 60 + m;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_LocalTime1000Codes);
+
+// ...and the tz zones': a binary search over the zone's changes, then its rule.
+void BM_LocalTime1000Zones(benchmark::State& state) {
+    Chain chain(TzLocation);
+    long long t = (long long)DaysFromCivil(2026, 7, 1) * 86400 + 12 * 3600;
+    for (auto _ : state) {
+        long long sum = 0;
+        for (WorldTimeEntry* e = chain.entries; e; e = e->next) {
+            long offset;
+            bool dst;
+            TzOffsetAt(e->tzZone, t, &offset, &dst);
+            long long local = (t + offset) / 60 % (24 * 60);
+            sum += local / 60 * 60 + local % 60;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_LocalTime1000Zones);
+
+// One zone at instants spread over 1970-2037, each one a fresh search and rule evaluation.
+void BM_TzOffsetScatteredInstants(benchmark::State& state) {
+    int zone = TzFindZone("America/New_York");
+    long long t = 0;
+    for (auto _ : state) {
+        t = (t + 7919LL * 3607) % 2145916800LL;
+        long offset;
+        bool dst;
+        TzOffsetAt(zone, t, &offset, &dst);
+        benchmark::DoNotOptimize(offset);
+    }
+}
+BENCHMARK(BM_TzOffsetScatteredInstants);
+
 // The same 1,000 texts written by strftime alone into the same buffers.
 void BM_Strftime1000(benchmark::State& state) {
     Chain chain;
     struct tm utc = FixedUtc();
     for (auto _ : state) {
         for (WorldTimeEntry* e = chain.entries; e; e = e->next)
-            strftime(e->timeText, sizeof e->timeText, "%H:%M", &utc);
+            strftime(e->timeText, TIME_TEXT_SIZE, "%H:%M", &utc);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kEntries);

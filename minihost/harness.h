@@ -12,8 +12,9 @@ struct HostOptions {
     bool withSlit = false;                 // create a slit window
     bool recordExecute = true;             // QNExecute records instead of launching
     bool logReads = false;                 // log every Read* call as "read FILE|KEY"
-    bool watchErrorBoxes = true;           // record and dismiss message boxes of this thread
+    bool watchErrorBoxes = true;           // record and dismiss every message box of this thread
     bool autoDismissMenus = true;          // ShowMenu closes its popup at once instead of waiting
+                                           // for a person's keys or clicks
     bool quitOnClose = false;              // closing the host window posts WM_QUIT (Quarn.exe)
 };
 
@@ -33,9 +34,21 @@ HWND HostSlitWindow();     // null without a slit
 //   "transparency N"
 //   "execute FILE|ARGS|FOLDER|SHOW"
 //   "menu show" followed by the tree as "menu | TITLE", "menu |  item TITLE|COMMAND|checked"
+//                                     (each popup shows its title as a disabled first line and
+//                                     a separator; the tree lists items only)
 //   "menu delete"
-//   "errorbox CAPTION|TEXT|OWNER"     OWNER "none" or "host"; the box is dismissed with OK
+//   "errorbox CAPTION|TEXT|OWNER"     every message box; TEXT whole, each line break written as
+//                                     the two characters \n; OWNER "none", "host" or "other".
+//                                     The box stays open about 600 ms (its own loop runs timers
+//                                     and paints meanwhile), then is dismissed with OK (or its
+//                                     first button)
+//   "boxstyle ZORDER ICON"            right after each "errorbox" line: ZORDER "topmost" or
+//                                     "normal"; ICON "error", "warning", "information",
+//                                     "question", "none" or "other"
 //   "read FILE|KEY"                   only with logReads
+//   "write failed FILE|KEY"           a Write* the host could not make (no file name, a file
+//                                     it cannot read, no temporary file, the move refused)
+//   "write read-only FILE|KEY"        a Write* to a read-only file, which is left as it was
 //   "broadcast TEXT"                  HostBroadcast, also a menu choice
 //   "reconfigure"                     HostReconfigure
 //   "menu no item COMMAND"            HostChooseMenuItem named a command the shown menu lacks

@@ -31,10 +31,9 @@ static void ReferencePaint(HDC target, int width, int height, HBRUSH brush) {
 }
 
 static void AddZone(const char* name, const char* timeText) {
-    WorldTimeEntry* e = (WorldTimeEntry*)calloc(1, sizeof(WorldTimeEntry));
+    WorldTimeEntry* e = NewEntry(name, true, 0, 0, "");
     if (!e) return;
-    CopyText(e->name, sizeof e->name, name);
-    CopyText(e->timeText, sizeof e->timeText, timeText);
+    CopyText(e->timeText, TIME_TEXT_SIZE, timeText);
     AppendEntry(&gState.list, e);
 }
 

@@ -3,13 +3,16 @@
 //   Quarn.exe [--slit] [--style FILE] [--version TEXT] [--record-execute] [--log FILE]
 //             [--script FILE] PLUGIN.dll...
 //
-// Script lines, one command each ('#' starts a comment line; PLUGIN is the 0-based index of
-// a plugin on the command line):
+// Script lines, one command each, of up to 64 KiB; the file is read as bytes, so a Ctrl-Z is
+// text like any other ('#' starts a comment line; PLUGIN is the 0-based index of a plugin on
+// the command line):
 //   wait MS                         run the message loop for MS milliseconds
 //   broadcast TEXT                  as a menu choice would
 //   mouse PLUGIN MESSAGE [W [X Y]]  send a mouse message (by name) to the plugin's window;
 //                                   W is the wheel delta for WM_MOUSEWHEEL and the button for
-//                                   WM_XBUTTON*, else wParam; X Y default to the window's middle
+//                                   WM_XBUTTON*, else wParam; X Y default to the window's middle;
+//                                   WM_NCLBUTTONDOWN comes with its button-up, so a move loop
+//                                   it starts ends at once
 //   menu [PLUGIN] [choose COMMAND]  open the plugin's context menu, log its tree, choose an item
 //                                   by its command or just close it
 //   screenshot PLUGIN FILE          save the plugin's window as .png or .bmp
@@ -22,10 +25,11 @@
 #include <string.h>
 #include "common/text.h"
 #include "host/quarn_api.h"
+#include "minihost/core/line_reader.h"
 #include "minihost/harness.h"
 
 #define MAX_PLUGINS 16
-#define SCRIPT_LINE_SIZE 4096
+#define SCRIPT_LINE_SIZE (64 * 1024 + 1)  // 64 KiB of text and its NUL
 
 typedef int (*BeginPluginFunction)(HINSTANCE);
 typedef int (*BeginPluginExFunction)(HINSTANCE, HWND);
@@ -199,6 +203,8 @@ static bool RunMouse(char** tokens, int count)
     } else if (UsesScreenPoint(message)) {
         ClientToScreen(w, &point);
     }
+    // The caption's move loop runs until the button is released; a script has no hand to release it.
+    if (message == WM_NCLBUTTONDOWN) PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
     SendMessageA(w, message, MouseWParam(message, count >= 4 ? tokens[3] : NULL), MAKELPARAM(point.x, point.y));
     return true;
 }
@@ -240,10 +246,14 @@ static const char* RestOfLine(const char* line)
     return line;
 }
 
-static bool RunScriptLine(char* line)
+// The line cut into tokens; static, as a 64 KiB line does not belong on the stack.
+static char gScriptTokens[SCRIPT_LINE_SIZE];
+static char gScriptLine[SCRIPT_LINE_SIZE];
+
+static bool RunScriptLine(const char* line)
 {
-    char copy[SCRIPT_LINE_SIZE];
-    CopyText(copy, sizeof copy, line);
+    char* copy = gScriptTokens;
+    CopyText(copy, SCRIPT_LINE_SIZE, line);
     char* tokens[8];
     int count = 0;
     for (char* t = strtok(copy, " \t"); t && count < 8; t = strtok(NULL, " \t")) tokens[count++] = t;
@@ -267,17 +277,18 @@ static bool RunScriptLine(char* line)
 
 static void RunScript(const char* path)
 {
-    FILE* script = fopen(path, "r");
+    FILE* script = fopen(path, "rb");
     if (!script) {
         HostLog(std::string("script not found ") + path);
         gFailed = true;
         return;
     }
-    char line[SCRIPT_LINE_SIZE];
-    while (fgets(line, sizeof line, script)) {
-        line[strcspn(line, "\r\n")] = '\0';
-        if (RunScriptLine(line)) continue;
-        HostLog(std::string("script error ") + line);
+    char* line = gScriptLine;
+    RawLineResult read;
+    while ((read = ReadRawLine(script, line, SCRIPT_LINE_SIZE)) != RAW_LINE_END) {
+        if (read == RAW_LINE_OK && RunScriptLine(line)) continue;
+        HostLog(read == RAW_LINE_OK ? std::string("script error ") + line
+                                    : std::string("script error: a line longer than 64 KiB"));
         gFailed = true;
     }
     fclose(script);

@@ -26,25 +26,36 @@ static size_t MatchKey(const char* text, size_t start, size_t end, const char* k
     return 0;
 }
 
-// Line ends are LF and CR LF; the CR stays inside the line and is trimmed from values.
-static size_t LineEnd(const char* text, size_t length, size_t start) {
-    const void* lf = memchr(text + start, '\n', length - start);
-    return lf ? (size_t)((const char*)lf - text) : length;
+// A UTF-8 byte order mark at the start belongs to no key; it is skipped, and kept on rewrite.
+static size_t TextStart(const char* text, size_t length) {
+    return length >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB &&
+                   (unsigned char)text[2] == 0xBF
+               ? 3
+               : 0;
+}
+
+// Line ends are CR LF, LF and a lone CR. Gives the end of the line's text; *next is where
+// the following line begins.
+static size_t LineEnd(const char* text, size_t length, size_t start, size_t* next) {
+    size_t p = start;
+    while (p < length && text[p] != '\n' && text[p] != '\r') ++p;
+    *next = p;
+    if (p < length) *next = (text[p] == '\r' && p + 1 < length && text[p + 1] == '\n') ? p + 2 : p + 1;
+    return p;
 }
 
 static bool FindLine(const char* text, size_t length, const char* key, size_t* lineStart,
                      size_t* lineEnd, size_t* valueStart) {
     if (!text || !key) return false;
-    for (size_t start = 0; start < length;) {
-        size_t end = LineEnd(text, length, start);
+    for (size_t start = TextStart(text, length), next; start < length; start = next) {
+        size_t end = LineEnd(text, length, start, &next);
         size_t after = MatchKey(text, start, end, key);
         if (after) {
             *lineStart = start;
-            *lineEnd = (end > start && text[end - 1] == '\r') ? end - 1 : end;
+            *lineEnd = end;
             *valueStart = after;
             return true;
         }
-        start = end + 1;
     }
     return false;
 }
@@ -79,6 +90,16 @@ static void Put(char* out, size_t* used, const char* bytes, size_t n) {
     *used += n;
 }
 
+// An appended line ends as the text's last ended line does, so a file keeps one kind of line
+// end; a text without any gets CR LF.
+static const char* LastLineEnding(const char* text, size_t length) {
+    for (size_t p = length; p > 0; --p) {
+        if (text[p - 1] == '\n') return p >= 2 && text[p - 2] == '\r' ? "\r\n" : "\n";
+        if (text[p - 1] == '\r') return "\r";
+    }
+    return "\r\n";
+}
+
 bool RcSetValue(const char* text, size_t length, const char* key, const char* value, char* out,
                 size_t outSize, size_t* outLength) {
     if (!key || !value || outSize < RcSetValueBound(length, key, value)) return false;
@@ -87,15 +108,16 @@ bool RcSetValue(const char* text, size_t length, const char* key, const char* va
     bool found = FindLine(text, length, key, &lineStart, &lineEnd, &valueStart);
     size_t head = found ? lineStart : length;
     if (head) Put(out, &used, text, head);
-    if (!found && length > 0 && text[length - 1] != '\n')
-        Put(out, &used, text[length - 1] == '\r' ? "\n" : "\r\n", text[length - 1] == '\r' ? 1 : 2);
+    const char* ending = found ? NULL : LastLineEnding(text, length);
+    if (!found && length > TextStart(text, length) && text[length - 1] != '\n' && text[length - 1] != '\r')
+        Put(out, &used, ending, strlen(ending));
     Put(out, &used, key, strlen(key));
     Put(out, &used, " ", 1);
     Put(out, &used, value, ValueLength(value));
     if (found)
         Put(out, &used, text + lineEnd, length - lineEnd);
     else
-        Put(out, &used, "\r\n", 2);
+        Put(out, &used, ending, strlen(ending));
     *outLength = used;
     return true;
 }

@@ -5,7 +5,8 @@
 // regard to case. Keys are passed with their colon; a key passed without one must be followed
 // by a colon on the line (after optional blanks), so "a" never matches "ab: 1". The value is
 // the rest of the line after the colon, without leading and trailing blanks, tabs and CR. The
-// first matching line wins, both for reading and for replacing.
+// first matching line wins, both for reading and for replacing. Lines end at CR LF, LF or a
+// lone CR; a UTF-8 byte order mark at the start of the text is no part of the first line.
 #pragma once
 #include <stddef.h>
 
@@ -22,8 +23,8 @@ size_t RcSetValueBound(size_t length, const char* key, const char* value);
 
 // Writes into out (outSize >= RcSetValueBound) the text with key set to value: the first line
 // of key becomes KEY + " " + VALUE, every other byte and line end kept as it was; without such
-// a line, KEY + " " + VALUE + CR LF is appended, after a CR LF of its own when the text does
-// not end with a line end. A value is written only up to its first CR or LF, so it can never
+// a line, KEY + " " + VALUE is appended with the line end of the text's last ended line (CR LF
+// when it has none), after one of its own when the text does not end with a line end. A value is written only up to its first CR or LF, so it can never
 // make a line of its own. Gives false (out untouched) when outSize is too small.
 bool RcSetValue(const char* text, size_t length, const char* key, const char* value, char* out,
                 size_t outSize, size_t* outLength);

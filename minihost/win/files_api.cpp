@@ -9,9 +9,11 @@
 //
 // Writers change one line and reach the disk atomically: the new text goes to a temporary
 // file beside the old one, is flushed, and replaces the old file in one move, retried for a
-// while when another program holds the file. When that fails the temporary file is removed
-// and the old file stays as it was. A file that exists but cannot be read is not written, so
-// no line of it can be lost; an empty file name writes nothing.
+// while when another program holds the file. The temporary name is no longer than the file's
+// own, so every path that fits in MAX_PATH can be written. When that fails the temporary file
+// is removed and the old file stays as it was. A file that exists but cannot be read is not
+// written, so no line of it can be lost; a read-only file is left alone; an empty file name
+// writes nothing. Each write that is not made is logged ("write failed", "write read-only").
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,6 +24,7 @@
 #include "common/text.h"
 #include "host/quarn_api.h"
 #include "minihost/core/color.h"
+#include "minihost/core/contains.h"
 #include "minihost/core/line_reader.h"
 #include "minihost/core/rc_file.h"
 #include "minihost/core/tokenize.h"
@@ -128,12 +131,42 @@ static bool MoveOverWithRetry(const char* temp, const char* path) {
     }
 }
 
+enum { TEMP_NAME_DIGITS = 7, TEMP_NAME_ATTEMPTS = 16 };
+
+// "~" and up to seven base-36 digits of serial, in path's folder, no longer than path's own
+// file name (a one-letter name gets "~" alone).
+static bool MakeTempPath(const char* path, unsigned long serial, char* temp, size_t size) {
+    const char* slash = strrchr(path, '\\');
+    const char* forward = strrchr(path, '/');
+    if (forward && (!slash || forward > slash)) slash = forward;
+    size_t folderLength = slash ? (size_t)(slash + 1 - path) : 0;
+    size_t nameLength = strlen(path) - folderLength;
+    if (nameLength == 0 || folderLength + nameLength >= size) return false;
+    size_t digits = nameLength - 1 < (size_t)TEMP_NAME_DIGITS ? nameLength - 1 : (size_t)TEMP_NAME_DIGITS;
+    memcpy(temp, path, folderLength);
+    char* name = temp + folderLength;
+    name[0] = '~';
+    for (size_t i = 0; i < digits; ++i, serial /= 36) name[1 + i] = "0123456789abcdefghijklmnopqrstuvwxyz"[serial % 36];
+    name[1 + digits] = '\0';
+    return true;
+}
+
+// Creates a temporary file of a fresh name beside path; INVALID_HANDLE_VALUE when none can be made.
+static HANDLE CreateTempBeside(const char* path, char* temp, size_t size) {
+    unsigned long serial = (unsigned long)GetCurrentProcessId() * 7919ul;
+    for (int attempt = 0; attempt < TEMP_NAME_ATTEMPTS; ++attempt) {
+        if (!MakeTempPath(path, serial + (unsigned long)InterlockedIncrement(&gTempCounter), temp, size))
+            return INVALID_HANDLE_VALUE;
+        HANDLE out = CreateFileA(temp, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (out != INVALID_HANDLE_VALUE) return out;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 static bool ReplaceFileAtomically(const char* path, const char* bytes, size_t length) {
-    char suffix[64], temp[PATH_SIZE];
-    snprintf(suffix, sizeof suffix, ".tmp-%lu-%ld", (unsigned long)GetCurrentProcessId(),
-             (long)InterlockedIncrement(&gTempCounter));
-    if (!JoinPath(temp, sizeof temp, path, suffix)) return false;
-    HANDLE out = CreateFileA(temp, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    char temp[PATH_SIZE];
+    HANDLE out = CreateTempBeside(path, temp, sizeof temp);
     if (out == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     bool ok = WriteFile(out, bytes, (DWORD)length, &written, NULL) && written == length;
@@ -144,16 +177,37 @@ static bool ReplaceFileAtomically(const char* path, const char* bytes, size_t le
     return ok;
 }
 
+static void LogUnmadeWrite(const char* why, const char* file, const char* key) {
+    HostLog(std::string("write ") + why + " " + (file ? file : "") + "|" + (key ? key : ""));
+}
+
+static bool IsReadOnlyFile(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 static void StoreSetting(const char* file, const char* key, const char* value) {
-    if (!file || !file[0] || !key || !key[0] || !value) return;
+    if (!file || !file[0] || !key || !key[0] || !value) {
+        LogUnmadeWrite("failed", file, key);
+        return;
+    }
+    // Under Wine the move below would replace even a read-only file; the user's mark is kept.
+    if (IsReadOnlyFile(file)) {
+        LogUnmadeWrite("read-only", file, key);
+        return;
+    }
     FileText old;
-    if (LoadFileText(file, &old) == LOAD_FAILED) return;
+    if (LoadFileText(file, &old) == LOAD_FAILED) {
+        LogUnmadeWrite("failed", file, key);
+        return;
+    }
     size_t bound = RcSetValueBound(old.length, key, value), length = 0;
     char* updated = (char*)malloc(bound);
-    if (updated && RcSetValue(old.bytes, old.length, key, value, updated, bound, &length))
-        ReplaceFileAtomically(file, updated, length);
+    bool written = updated && RcSetValue(old.bytes, old.length, key, value, updated, bound, &length) &&
+                   ReplaceFileAtomically(file, updated, length);
     free(updated);
     free(old.bytes);
+    if (!written) LogUnmadeWrite("failed", file, key);
 }
 
 extern "C" void WriteString(const char* file, const char* key, const char* value) {
@@ -187,12 +241,13 @@ extern "C" const char* ConfigFileExists(const char* fileName, const char* plugin
 
 extern "C" bool FileExists(const char* path) { return path && path[0] && IsExistingFile(path); }
 
+// A byte order mark before the first line is no part of it.
 extern "C" FILE* FileOpen(const char* path) {
     if (!path || !path[0]) return NULL;
-    return fopen(path, "rb");
+    FILE* file = fopen(path, "rb");
+    SkipByteOrderMark(file);
+    return file;
 }
-
-static bool IsBlankOrCr(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // The next line that holds more than blanks, without leading and trailing blanks. Lines
 // longer than the buffer are skipped whole. Comment lines are delivered: the plugin skips them.
@@ -201,16 +256,9 @@ extern "C" bool ReadNextCommand(FILE* file, char* buffer, DWORD size) {
     buffer[0] = '\0';
     if (!file) return false;
     for (;;) {
-        RawLineResult result = ReadRawLine(file, buffer, size);
-        if (result == RAW_LINE_END) return false;
-        if (result == RAW_LINE_TOO_LONG) continue;
-        size_t end = strlen(buffer), start = 0;
-        while (end > 0 && IsBlankOrCr(buffer[end - 1])) --end;
-        while (start < end && IsBlankOrCr(buffer[start])) ++start;
-        if (start == end) continue;
-        memmove(buffer, buffer + start, end - start);
-        buffer[end - start] = '\0';
-        return true;
+        CommandLineResult result = ReadCommandLine(file, buffer, size);
+        if (result == COMMAND_LINE_END) return false;
+        if (result == COMMAND_LINE_OK) return true;
     }
 }
 
@@ -225,12 +273,5 @@ extern "C" int QNTokenize(const char* text, char** tokens, unsigned count, char*
 
 // Case-insensitive, so "qn" is found in "QN 1.0"; an empty fragment is found in every text.
 extern "C" bool IsInString(const char* text, const char* fragment) {
-    if (!text || !fragment) return false;
-    size_t n = strlen(fragment);
-    for (const char* p = text;; ++p) {
-        size_t i = 0;
-        while (i < n && p[i] && tolower((unsigned char)p[i]) == tolower((unsigned char)fragment[i])) ++i;
-        if (i == n) return true;
-        if (!*p) return false;
-    }
+    return ContainsNoCase(text, fragment);
 }

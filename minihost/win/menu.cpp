@@ -1,4 +1,5 @@
-// Host menus as real Win32 popup menus: built by plugins, shown at the cursor, a choice broadcasts its command.
+// Host menus as real Win32 popup menus: built by plugins, headed by their titles, shown at the
+// cursor; a choice, by a person or by the harness, broadcasts its command.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -65,6 +66,11 @@ extern "C" Menu* MakeMenu(const char* title)
         return NULL;
     }
     CopyText(menu->title, sizeof menu->title, title ? title : "");
+    // The title heads the popup as a line that cannot be chosen, set off by a separator.
+    if (menu->title[0]) {
+        AppendMenuA(menu->popup, MF_STRING | MF_DISABLED | MF_GRAYED, 0, menu->title);
+        AppendMenuA(menu->popup, MF_SEPARATOR, 0, NULL);
+    }
     menu->nextLive = gLiveMenus;
     gLiveMenus = menu;
     return menu;

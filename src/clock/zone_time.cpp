@@ -1,7 +1,11 @@
 // Zone clock arithmetic: UTC plus the zone's offset and daylight saving, as minutes since 1970.
 #include "clock/zone_time.h"
 
+#include "clock/tz_names.h"
+#include "clock/tz_zone.h"
 #include "config/world_time_list.h"
+
+#include <string.h>
 
 enum { MINUTES_PER_DAY = 24 * 60 };
 
@@ -21,7 +25,7 @@ long long DaysFromCivil(long long year, int month, int day) {
     return era * 146097 + doe - 719468;
 }
 
-static long long YearOfDays(long long days) {
+long long YearOfDays(long long days) {
     long long z = days + 719468;
     long long era = FloorDiv(z, 146097);
     long long doe = z - era * 146097;
@@ -147,15 +151,34 @@ static void LocalClock(long long utcMinute, bool ahead, int hours, int minutes, 
     *localMinute = (int)(ofDay % 60);
 }
 
+int ZoneForLocation(const char* location) {
+    return strchr(location, '/') ? TzFindZone(location) : -1;
+}
+
+// A tz zone's clock: the offset its table gives at the minute, to the second (some zones kept
+// offsets with seconds into the 1970s), shown as the minute it falls in.
+static void ZoneClock(long long utcMinute, int zone, int* localHour, int* localMinute) {
+    long offset;
+    bool dst;
+    TzOffsetAt(zone, utcMinute * 60, &offset, &dst);
+    long long ofDay = FloorMod(FloorDiv(utcMinute * 60 + offset, 60), MINUTES_PER_DAY);
+    *localHour = (int)(ofDay / 60);
+    *localMinute = (int)(ofDay % 60);
+}
+
 void ZoneLocalTime(const struct tm* utc, bool ahead, int hours, int minutes, DstRule rule,
                    int* localHour, int* localMinute) {
     LocalClock(UtcMinuteOf(utc), ahead, hours, minutes, rule, localHour, localMinute);
 }
 
+// A location naming a tz zone takes its time from the zone alone; sign and hours are not used.
 static size_t FormatLocal(const struct tm* utc, long long utcMinute, bool ahead, int hours, int minutes,
-                          const char* location, bool twelveHour, char* out, size_t outSize) {
+                          const char* location, int zone, bool twelveHour, char* out, size_t outSize) {
     struct tm shown = *utc;
-    LocalClock(utcMinute, ahead, hours, minutes, DstRuleForLocation(location), &shown.tm_hour, &shown.tm_min);
+    if (zone >= 0)
+        ZoneClock(utcMinute, zone, &shown.tm_hour, &shown.tm_min);
+    else
+        LocalClock(utcMinute, ahead, hours, minutes, DstRuleForLocation(location), &shown.tm_hour, &shown.tm_min);
     size_t n = strftime(out, outSize, twelveHour ? "%I:%M %p" : "%H:%M", &shown);
     if (n == 0 && outSize > 0) out[0] = '\0';  // strftime leaves a text that did not fit undefined
     return n;
@@ -163,7 +186,8 @@ static size_t FormatLocal(const struct tm* utc, long long utcMinute, bool ahead,
 
 size_t FormatZoneTime(const struct tm* utc, bool ahead, int hours, int minutes,
                       const char* location, bool twelveHour, char* out, size_t outSize) {
-    return FormatLocal(utc, UtcMinuteOf(utc), ahead, hours, minutes, location, twelveHour, out, outSize);
+    return FormatLocal(utc, UtcMinuteOf(utc), ahead, hours, minutes, location, ZoneForLocation(location),
+                       twelveHour, out, outSize);
 }
 
 bool ClockNeedsRecompute(struct tm* utc, int lastMinute, bool forced) {
@@ -177,6 +201,6 @@ bool ClockNeedsRecompute(struct tm* utc, int lastMinute, bool forced) {
 void RecomputeTimes(WorldTimeEntry* head, const struct tm* utc, bool twelveHour) {
     long long utcMinute = UtcMinuteOf(utc);  // the same instant for every zone
     for (WorldTimeEntry* e = head; e; e = e->next)
-        FormatLocal(utc, utcMinute, e->ahead, e->hours, e->minutes, e->location, twelveHour, e->timeText,
-                    sizeof e->timeText);
+        FormatLocal(utc, utcMinute, e->ahead, e->hours, e->minutes, e->location, e->tzZone, twelveHour,
+                    e->timeText, TIME_TEXT_SIZE);
 }

@@ -10,13 +10,18 @@ enum DstRule { DST_NONE = 0, DST_EU, DST_US, DST_MX, DST_NZ, DST_AU };
 // The rule a location code selects ("EU", "US", "CA", "MX", "NZ", "AU"; case ignored).
 DstRule DstRuleForLocation(const char* location);
 
+// The tz database zone a location names, or -1. Only a location with a "/" is looked up
+// (America/Santiago, US/Eastern), so the short codes keep their rules.
+int ZoneForLocation(const char* location);
+
 // The zone's local wall-clock time for the UTC instant `utc` (broken down as gmtime gives it):
 // UTC shifted by sign * (hours*60 + minutes) minutes modulo 24 hours, plus one hour while the rule's
 // daylight saving is in force. Hour and minute come back in 0..23 and 0..59.
 void ZoneLocalTime(const struct tm* utc, bool ahead, int hours, int minutes, DstRule rule,
                    int* localHour, int* localMinute);
 
-// Formats the zone's time as "%H:%M" or "%I:%M %p" into out (at most outSize bytes).
+// Formats the zone's time as "%H:%M" or "%I:%M %p" into out (at most outSize bytes). A location
+// naming a tz zone gives that zone's time, whatever the sign and offset.
 // Returns what strftime returns.
 size_t FormatZoneTime(const struct tm* utc, bool ahead, int hours, int minutes,
                       const char* location, bool twelveHour, char* out, size_t outSize);
@@ -27,6 +32,9 @@ bool ClockNeedsRecompute(struct tm* utc, int lastMinute, bool forced);
 
 // Writes every entry's timeText (from head along next) for the UTC instant utc.
 void RecomputeTimes(WorldTimeEntry* head, const struct tm* utc, bool twelveHour);
+
+// The civil year of a day counted from 1970-01-01.
+long long YearOfDays(long long days);
 
 // Days from 1970-01-01 to the given civil date (month 1..12) in the proleptic Gregorian calendar.
 long long DaysFromCivil(long long year, int month, int day);

@@ -21,34 +21,47 @@ void WriteDefaultSettings() {
     WriteNewTextFile(gState.rcPath, kDefaultSettingsText);
 }
 
+// Without its own folder the plugin asks for no file at all: a bare name would name one in
+// whatever the current directory happens to be.
 static void LocateSettingsFile() {
     char folder[TEXT_SIZE];
-    GetPluginFolder(folder, sizeof folder);
+    gState.rcPath[0] = '\0';
+    if (!GetPluginFolder(folder, sizeof folder)) return;
     if (TakeHostPath(gState.rcPath, ConfigFileExists("zonaro.rc", folder))) return;
     if (TakeHostPath(gState.rcPath, ConfigFileExists("zonarorc", folder))) return;
     if (MakeFolderPath(gState.rcPath, folder, "zonaro.rc")) WriteDefaultSettings();
 }
 
+// With no settings file named, every key takes its start-up default: a host given an empty
+// file name answers from its current style, which must never set the plugin's options.
+static int SettingInt(const char* key, int defaultValue) {
+    return gState.rcPath[0] ? ReadInt(gState.rcPath, key, defaultValue) : defaultValue;
+}
+
+static bool SettingBool(const char* key, bool defaultValue) {
+    return gState.rcPath[0] ? ReadBool(gState.rcPath, key, defaultValue) : defaultValue;
+}
+
 // The host's text lives only until its next call, so it is copied at once.
-static void CopyHostText(char* dst, const char* text) {
+static void SettingText(const char* key, const char* defaultText, char* dst) {
+    const char* text = gState.rcPath[0] ? ReadString(gState.rcPath, key, defaultText) : defaultText;
     CopyText(dst, TEXT_SIZE, text ? text : "");
 }
 
 void ReadSettings() {
     LocateSettingsFile();
-    const char* rc = gState.rcPath;
     Settings* s = &gState.settings;
-    s->x = ReadInt(rc, "zonaro.x:", 0);
-    s->y = ReadInt(rc, "zonaro.y:", 0);
-    s->alwaysOnTop = ReadBool(rc, "zonaro.alwaysontop:", false);
-    s->snapWindow = ReadBool(rc, "zonaro.snapwindow:", true);
-    s->transparency = ReadBool(rc, "zonaro.transparency:", false);
-    s->transparencyAlpha = ReadInt(rc, "zonaro.transparency.alpha:", 60);
+    s->x = SettingInt("zonaro.x:", 0);
+    s->y = SettingInt("zonaro.y:", 0);
+    s->alwaysOnTop = SettingBool("zonaro.alwaysontop:", false);
+    s->snapWindow = SettingBool("zonaro.snapwindow:", true);
+    s->transparency = SettingBool("zonaro.transparency:", false);
+    s->transparencyAlpha = SettingInt("zonaro.transparency.alpha:", 60);
     // Without a slit the stored docked state is not even looked at.
-    s->dockedToSlit = gState.slitAvailable ? ReadBool(rc, "zonaro.dockedtoslit:", false) : false;
-    s->twelveHourDisplay = ReadBool(rc, "zonaro.12hour.display:", true);
-    s->autoCycle = ReadBool(rc, "zonaro.autocycle:", false);
-    CopyHostText(gState.selectedName, ReadString(rc, "zonaro.selected:", ""));
-    s->online = ReadBool(rc, "zonaro.online:", false);
-    CopyHostText(s->onlineUrl, ReadString(rc, "zonaro.online.url:", ZONARO_DEFAULT_ONLINE_URL));
+    s->dockedToSlit = gState.slitAvailable ? SettingBool("zonaro.dockedtoslit:", false) : false;
+    s->twelveHourDisplay = SettingBool("zonaro.12hour.display:", true);
+    s->autoCycle = SettingBool("zonaro.autocycle:", false);
+    SettingText("zonaro.selected:", "", gState.selectedName);
+    s->online = SettingBool("zonaro.online:", false);
+    SettingText("zonaro.online.url:", ZONARO_DEFAULT_ONLINE_URL, s->onlineUrl);
 }

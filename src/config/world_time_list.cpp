@@ -1,6 +1,8 @@
 // The chain of zones: appending, moving the selection, finding by name, freeing, and judging list lines.
 #include "config/world_time_list.h"
 
+#include "clock/zone_time.h"
+
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -46,6 +48,8 @@ ListLineVerdict ClassifyListLine(int tokenCount, const char* const tokens[5]) {
     if (tokenCount != 5) return LINE_TOO_FEW_TOKENS;
     if (CompareNoCase(tokens[0], "*WorldTime") != 0) return LINE_NOT_KEYWORD;
     if (strchr(tokens[1], ' ')) return LINE_NAME_WITH_BLANK;
+    // A zone with no name could neither be told apart on screen nor chosen by name.
+    if (!tokens[1][0]) return LINE_EMPTY_NAME;
     return LINE_ACCEPTED;
 }
 
@@ -55,18 +59,30 @@ const char* ListLineVerdictText(ListLineVerdict verdict) {
     case LINE_TOO_FEW_TOKENS: return "too few tokens";
     case LINE_NOT_KEYWORD: return "not the keyword";
     case LINE_NAME_WITH_BLANK: return "a name with a blank";
+    case LINE_EMPTY_NAME: return "an empty name";
     }
     return "unknown";
 }
 
-void FillEntry(WorldTimeEntry* entry, const char* const tokens[5]) {
-    CopyText(entry->name, sizeof entry->name, tokens[1]);
-    entry->ahead = strcmp(tokens[2], "+") == 0;
-    ParseOffset(tokens[3], &entry->hours, &entry->minutes);
-    CopyText(entry->location, sizeof entry->location, tokens[4]);
-    entry->timeText[0] = '\0';
-    entry->prev = NULL;
-    entry->next = NULL;
+WorldTimeEntry* NewEntry(const char* name, bool ahead, int hours, int minutes, const char* location) {
+    size_t nameSize = strlen(name) + 1, locationSize = strlen(location) + 1;
+    WorldTimeEntry* entry = (WorldTimeEntry*)calloc(1, sizeof *entry + nameSize + locationSize);
+    if (!entry) return NULL;
+    entry->name = (char*)(entry + 1);
+    entry->location = entry->name + nameSize;
+    memcpy(entry->name, name, nameSize);
+    memcpy(entry->location, location, locationSize);
+    entry->ahead = ahead;
+    entry->hours = hours;
+    entry->minutes = minutes;
+    entry->tzZone = ZoneForLocation(entry->location);
+    return entry;
+}
+
+WorldTimeEntry* NewEntryFromTokens(const char* const tokens[5]) {
+    int hours, minutes;
+    ParseOffset(tokens[3], &hours, &minutes);
+    return NewEntry(tokens[1], strcmp(tokens[2], "+") == 0, hours, minutes, tokens[4]);
 }
 
 // "H:MM" (an optional sign, digits, a colon, exactly two digits 00..59, nothing after).

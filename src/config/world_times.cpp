@@ -1,7 +1,8 @@
 // The world-time list file: choosing it, creating the default one, reading it into the chain.
 #include "plugin/plugin_state.h"
 
-#include <stdlib.h>
+#include <stdio.h>
+#include <string.h>
 
 #include "config/config_files.h"
 
@@ -23,9 +24,14 @@ static const char* ChooseListFile(const char* folder) {
     TakeHostPath(gState.onlinePath, ConfigFileExists("online.ini", folder));
     if (gState.settings.online) {
         if (!gState.onlinePath[0]) {
-            // No place to download to counts as a failed download.
-            if (!MakeFolderPath(gState.onlinePath, folder, "online.ini") || !SynchronizeOnline())
+            // No place to download to counts as a failed download; the user is told why,
+            // since no download ran to show its own box.
+            if (!MakeFolderPath(gState.onlinePath, folder, "online.ini")) {
                 gState.settings.online = false;
+                SendStatusText("Zonaro -> Online mode off: the path of online.ini is too long!");
+            } else if (!SynchronizeOnline()) {
+                gState.settings.online = false;
+            }
         }
         if (gState.settings.online) return gState.onlinePath;
     }
@@ -34,8 +40,21 @@ static const char* ChooseListFile(const char* folder) {
     return gState.iniPath;
 }
 
-// Appends an entry for every accepted line. Running out of memory ends the load with
-// what was read so far.
+// A list past these bounds is cut, so that a huge or endless file can neither exhaust the
+// shell's 32-bit address space nor hang the start.
+enum { MAX_LIST_ENTRIES = 10000 };
+static const unsigned long kMaxListBytes = 16ul * 1024 * 1024;
+
+static void ReportSkippedLines(int skipped) {
+    static char status[TEXT_SIZE];
+    snprintf(status, sizeof status, "Zonaro -> %d lines skipped: a list holds at most %d zones!", skipped,
+             (int)MAX_LIST_ENTRIES);
+    SendStatusText(status);
+}
+
+// Appends an entry for every accepted line, up to MAX_LIST_ENTRIES and kMaxListBytes; accepted
+// lines past the first bound are counted and reported once. Running out of memory ends the load
+// with what was read so far.
 static void ReadListFile(const char* path) {
     if (!path[0]) return;
     FILE* file = FileOpen(path);
@@ -46,23 +65,42 @@ static void ReadListFile(const char* path) {
     char* tokens[5] = {tokenText[0], tokenText[1], tokenText[2], tokenText[3], tokenText[4]};
     const char* const tokenView[5] = {tokenText[0], tokenText[1], tokenText[2], tokenText[3],
                                       tokenText[4]};
+    int entries = 0, skipped = 0;
+    unsigned long bytesRead = 0;
     while (ReadNextCommand(file, line, sizeof line)) {
+        // Each line counts its line end too, so that even empty lines reach the bound.
+        bytesRead += (unsigned long)strlen(line) + 1;
+        if (bytesRead > kMaxListBytes) break;
         for (int i = 0; i < 5; ++i) tokenText[i][0] = '\0';
         remainder[0] = '\0';
         int count = QNTokenize(line, tokens, 5, remainder);
         if (ClassifyListLine(count, tokenView) != LINE_ACCEPTED) continue;
-        WorldTimeEntry* entry = (WorldTimeEntry*)calloc(1, sizeof *entry);
+        if (entries == MAX_LIST_ENTRIES) {
+            ++skipped;
+            continue;
+        }
+        WorldTimeEntry* entry = NewEntryFromTokens(tokenView);
         if (!entry) break;
-        FillEntry(entry, tokenView);
         AppendEntry(&gState.list, entry);
+        ++entries;
     }
     FileClose(file);
+    if (skipped) ReportSkippedLines(skipped);
 }
 
 bool LoadWorldTimes() {
     char folder[TEXT_SIZE];
-    GetPluginFolder(folder, sizeof folder);
-    ReadListFile(ChooseListFile(folder));
+    if (GetPluginFolder(folder, sizeof folder)) {
+        ReadListFile(ChooseListFile(folder));
+    } else {
+        // No folder, no file: none is looked up or created anywhere else.
+        gState.iniPath[0] = '\0';
+        gState.onlinePath[0] = '\0';
+        if (gState.settings.online) {
+            gState.settings.online = false;
+            SendStatusText("Zonaro -> Online mode off: the plugin's folder cannot be found!");
+        }
+    }
     return gState.list.head != NULL;
 }
 
@@ -80,7 +118,7 @@ void RestoreSelection() {
 // Always the local list, looked up afresh; it is opened only when it exists.
 void OpenListInEditor() {
     char folder[TEXT_SIZE];
-    GetPluginFolder(folder, sizeof folder);
+    if (!GetPluginFolder(folder, sizeof folder)) return;
     char file[PATH_SIZE];
     if (!TakeHostPath(file, ConfigFileExists("zonaro.ini", folder))) return;
     char workFolder[PATH_SIZE];

@@ -1,6 +1,7 @@
 // The Quarn host's exported functions, messages and StyleItem record, as a plugin calls them.
 #pragma once
 #include <windows.h>
+#include <stddef.h>
 #include <stdio.h>
 
 // Messages between host, slit and plugin.
@@ -26,6 +27,13 @@ struct StyleItem {
     unsigned char reserved[290];
 };
 static_assert(sizeof(StyleItem) == 304, "StyleItem is a 304-byte record");
+// The host writes the fields the plugin reads at these places; a reordered field would read
+// another one's value.
+static_assert(offsetof(StyleItem, bevelStyle) == 0, "bevelStyle at offset 0");
+static_assert(offsetof(StyleItem, bevelPosition) == 4, "bevelPosition at offset 4");
+static_assert(offsetof(StyleItem, gradientType) == 8, "gradientType at offset 8");
+static_assert(offsetof(StyleItem, inheritsBackground) == 12, "inheritsBackground at offset 12");
+static_assert(offsetof(StyleItem, interlaced) == 13, "interlaced at offset 13");
 
 // A host menu; only the host knows its inside.
 struct Menu;

@@ -1,5 +1,6 @@
 // The four exports: start-up in its fixed order, shut-down in its fixed order, and the info table.
 #include "plugin/plugin_state.h"
+#include "window/tooltip.h"
 
 #include <string.h>
 
@@ -7,9 +8,6 @@ PluginState gState;
 
 // Passed with both HOST_SUBSCRIBE and HOST_UNSUBSCRIBE; the host reads it up to the 0.
 static const UINT kSubscribedMessages[] = {HOST_RECONFIGURE, HOST_BROADCAST, 0};
-
-// beginPluginEx stores the slit just before it runs the common start, which must keep it.
-static bool gSlitJustPassed = false;
 
 extern "C" const char* pluginInfo(int index) {
     switch (index) {
@@ -27,24 +25,22 @@ extern "C" const char* pluginInfo(int index) {
     }
 }
 
-// A start after a stop begins from the same blank record the loader gave the first one;
-// only the slit that beginPluginEx has just passed survives.
-static void ResetStateForStart() {
-    HWND slit = gState.slitWindow;
-    bool slitAvailable = gState.slitAvailable;
+// A start after a stop begins from the same blank record the loader gave the first one.
+// Only a start that can go ahead clears it: a refused one must leave a running instance alone.
+static void ResetStateForStart(HINSTANCE module, HWND slit) {
     memset(&gState, 0, sizeof gState);
-    if (gSlitJustPassed) {
-        gState.slitWindow = slit;
-        gState.slitAvailable = slitAvailable;
-    }
-    gSlitJustPassed = false;
+    gState.hostWindow = GetQNWnd();
+    gState.moduleHandle = module;
+    gState.slitWindow = slit;
+    // Only a real window is a slit; a null one starts as beginPlugin does.
+    gState.slitAvailable = slit != NULL;
 }
 
-static bool RegisterPluginClass() {
+static bool RegisterPluginClass(HINSTANCE module) {
     WNDCLASSA windowClass;
     memset(&windowClass, 0, sizeof windowClass);
     windowClass.lpfnWndProc = PluginWindowProc;
-    windowClass.hInstance = gState.moduleHandle;
+    windowClass.hInstance = module;
     windowClass.lpszClassName = ZONARO_NAME;
     return RegisterClassA(&windowClass) != 0;
 }
@@ -65,16 +61,17 @@ static bool SystemSupportsTransparency() {
     return version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 5;
 }
 
-extern "C" int beginPlugin(HINSTANCE module) {
-    ResetStateForStart();
-    gState.hostWindow = GetQNWnd();
-    gState.moduleHandle = module;
-    if (!RegisterPluginClass()) {
+// The class registration is the first thing a start does: while another start of this library
+// runs, the class exists and this one is refused before it touches any state.
+static int StartPlugin(HINSTANCE module, HWND slit) {
+    if (!RegisterPluginClass(module)) {
         ShowErrorBox("Error registering window class");
         return 1;
     }
-    gState.list.current = NULL;
-    gState.list.head = NULL;
+    ResetStateForStart(module, slit);
+    // Known before the style is read, so that the first placement already measures the
+    // virtual screen where the window may lie on any monitor.
+    gState.transparencySupported = SystemSupportsTransparency();
     ReadSettings();
     gState.listEmpty = !LoadWorldTimes();
     RestoreSelection();
@@ -91,7 +88,7 @@ extern "C" int beginPlugin(HINSTANCE module) {
         UndoStart();
         return 1;
     }
-    gState.transparencySupported = SystemSupportsTransparency();
+    CreateGlanceTip();
     SendMessageA(gState.hostWindow, HOST_SUBSCRIBE, (WPARAM)gState.pluginWindow,
                  (LPARAM)kSubscribedMessages);
     if (gState.transparencySupported && gState.settings.transparency)
@@ -115,11 +112,12 @@ extern "C" int beginPlugin(HINSTANCE module) {
     return 0;
 }
 
+extern "C" int beginPlugin(HINSTANCE module) {
+    return StartPlugin(module, NULL);
+}
+
 extern "C" int beginPluginEx(HINSTANCE module, HWND slit) {
-    gState.slitWindow = slit;
-    gState.slitAvailable = true;
-    gSlitJustPassed = true;
-    return beginPlugin(module);
+    return StartPlugin(module, slit);
 }
 
 extern "C" void endPlugin(HINSTANCE module) {
@@ -138,6 +136,7 @@ extern "C" void endPlugin(HINSTANCE module) {
     SendMessageA(gState.hostWindow, HOST_UNSUBSCRIBE, (WPARAM)gState.pluginWindow,
                  (LPARAM)kSubscribedMessages);
     RemoveSticky(gState.pluginWindow);
+    DestroyGlanceTip();
     DestroyWindow(gState.pluginWindow);
     gState.pluginWindow = NULL;
     UnregisterClassA(ZONARO_NAME, module);

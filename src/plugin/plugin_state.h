@@ -99,6 +99,7 @@ void UpdateClock();
 // window/
 void ReadStyle();
 void MeasureScreen();                 // screenWidth/screenHeight for the window's limits
+void KeepOnSomeMonitor();             // a window on no monitor moves onto the nearest one
 void Relayout();
 void FreeStyleTextures();
 void PaintClock(HDC target);          // draws the whole window into any DC

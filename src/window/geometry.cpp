@@ -44,6 +44,16 @@ void ClampToScreen(int* x, int* y, int width, int height, int screenWidth, int s
     if ((long long)*y + height > screenHeight) *y = Saturate((long long)screenHeight - height);
 }
 
+static int IntoRange(int position, int size, int low, int high) {
+    if ((long long)position + size > high) position = Saturate((long long)high - size);
+    return position < low ? low : position;
+}
+
+void MoveIntoArea(int* x, int* y, int width, int height, Box area) {
+    *x = IntoRange(*x, width, area.left, area.right);
+    *y = IntoRange(*y, height, area.top, area.bottom);
+}
+
 // The rows are kept inside the window, and an impossible row (a border wider than the
 // window) collapses to an empty one, so nothing is ever drawn outside the client area.
 static Box ClippedBox(long long left, long long top, long long right, long long bottom,

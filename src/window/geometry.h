@@ -11,6 +11,9 @@ int WindowHeightFor(int borderWidth);
 int CapFontHeight(int fontHeight);
 // Pulls the far edges back inside the screen; the near side is left alone.
 void ClampToScreen(int* x, int* y, int width, int height, int screenWidth, int screenHeight);
+// Moves a window of width x height at *x, *y into area: inside it where the window fits,
+// against its left or top edge where it does not.
+void MoveIntoArea(int* x, int* y, int width, int height, Box area);
 Box NameRowBox(int windowWidth, int windowHeight, int borderWidth);
 Box TimeRowBox(int windowWidth, int windowHeight, int borderWidth);
 // Re-anchors one coordinate after a display change: a window past the old middle keeps its

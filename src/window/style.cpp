@@ -73,6 +73,24 @@ void MeasureScreen() {
     }
 }
 
+// Negative positions are fine where a monitor lies left of or above the primary one; a window
+// that no monitor shows at all could never be seen or dragged back, so it moves onto the
+// work area of the nearest one.
+void KeepOnSomeMonitor() {
+    Settings& p = gState.settings;
+    const DisplayStyle& s = gState.style;
+    // Held within the screen's far edges by now, so these sums cannot overflow.
+    RECT window = {p.x, p.y, p.x + s.windowWidth, p.y + s.windowHeight};
+    if (MonitorFromRect(&window, MONITOR_DEFAULTTONULL)) return;
+    HMONITOR nearest = MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info;
+    memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    if (!nearest || !GetMonitorInfoA(nearest, &info)) return;
+    Box work = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    MoveIntoArea(&p.x, &p.y, s.windowWidth, s.windowHeight, work);
+}
+
 void ReadStyle() {
     DisplayStyle& s = gState.style;
     // A "qn" host answers its readers from the current style when given no file at all.
@@ -101,6 +119,7 @@ void ReadStyle() {
     MeasureScreen();
     ClampToScreen(&gState.settings.x, &gState.settings.y, s.windowWidth, s.windowHeight,
                   s.screenWidth, s.screenHeight);
+    KeepOnSomeMonitor();
 
     s.toolbarColor = ReadColor(path, "toolbar.color:", "#777777");
     s.toolbarColorTo = ReadColor(path, "toolbar.colorTo:", "#222222");

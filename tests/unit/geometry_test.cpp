@@ -51,6 +51,26 @@ TEST(Geometry, ClampingPullsOnlyTheFarEdgesBack) {
     }
 }
 
+TEST(Geometry, MovingIntoAnAreaKeepsTheWindowInsideOrAtItsNearEdge) {
+    const Box work = {0, 0, 1024, 738};
+    const Box left = {-1280, -200, 0, 824};   // a monitor left of and above the primary one
+    struct Row { int x, y, width, height; Box area; int outX, outY; } rows[] = {
+        {-1024, -500, 72, 35, work, 0, 0},
+        {5000, 3000, 72, 35, work, 952, 703},
+        {100, 50, 72, 35, work, 100, 50},           // already inside: unchanged
+        {0, 0, 2000, 900, work, 0, 0},              // larger than the area: its near edges
+        {-3000, 2000, 72, 35, left, -1280, 789},
+        {INT_MIN, INT_MIN, 72, 35, work, 0, 0},
+        {INT_MAX - 10, INT_MAX - 10, 72, 35, work, 952, 703}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y) + " in " + std::to_string(r.area.left));
+        int x = r.x, y = r.y;
+        MoveIntoArea(&x, &y, r.width, r.height, r.area);
+        EXPECT_EQ(x, r.outX);
+        EXPECT_EQ(y, r.outY);
+    }
+}
+
 static std::string BoxText(const Box& b) {
     return std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right) +
            "," + std::to_string(b.bottom);

@@ -32,26 +32,32 @@ static std::vector<std::string> ReadAll(const std::string& bytes, size_t size) {
     return out;
 }
 
+// One file's bytes, the buffer size and what each read gives.
+struct ReadRow {
+    const char* name;
+    std::string bytes;
+    size_t size;
+    std::vector<std::string> expected;
+};
+
 TEST(LineReader, DeliversLinesAsTheFileHoldsThem) {
     using V = std::vector<std::string>;
-    struct Row {
-        const char* name;
-        std::string bytes;
-        size_t size;
-        V expected;
-    } rows[] = {
+    const ReadRow rows[] = {
         {"empty file", "", 16, V{"end"}},
         {"CR LF and LF", "a\r\nb\nc\r\n", 16, V{"ok:a", "ok:b", "ok:c", "end"}},
         {"no final line end", "a\nlast", 16, V{"ok:a", "ok:last", "end"}},
         {"empty lines", "\n\r\n\n", 16, V{"ok:", "ok:", "ok:", "end"}},
-        {"lone CR stays", "a\rb\n", 16, V{"ok:a\rb", "end"}},
+        {"lone CR", "a\rb\rc", 16, V{"ok:a", "ok:b", "ok:c", "end"}},
+        {"CR CR LF", "a\r\r\nb\r\r", 16, V{"ok:a", "ok:", "ok:b", "ok:", "end"}},
+        {"LF CR", "a\n\rb", 16, V{"ok:a", "ok:", "ok:b", "end"}},
+        {"long line ended by a lone CR", std::string(40, 'l') + "\rshort", 8, V{"long:", "ok:short", "end"}},
         {"NUL ends the text", std::string("ab\0cd\nnext\n", 11), 16, V{"ok:ab", "ok:next", "end"}},
         {"NUL then a long tail", std::string("x\0", 2) + std::string(40, 'y') + "\nz", 8, V{"ok:x", "ok:z", "end"}},
         {"long line skipped whole", std::string(40, 'l') + "\nshort\n", 8, V{"long:", "ok:short", "end"}},
         {"long last line", "ok\n" + std::string(40, 'l'), 8, V{"ok:ok", "long:", "end"}},
         {"exactly fits", "1234567\r\n12345678\n", 8, V{"ok:1234567", "long:", "end"}},
     };
-    for (const Row& r : rows) {
+    for (const ReadRow& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(ReadAll(r.bytes, r.size), r.expected);
     }
@@ -61,4 +67,66 @@ TEST(LineReader, EndsOnAMissingFile) {
     char buffer[8] = "stale";
     EXPECT_EQ(ReadRawLine(nullptr, buffer, sizeof buffer), RAW_LINE_END);
     EXPECT_STREQ(buffer, "");
+}
+
+// Lines as the host's command reader delivers them: ends trimmed, blank and long lines told apart.
+TEST(LineReader, CommandLinesAreTrimmedAndClassified) {
+    using V = std::vector<std::string>;
+    const ReadRow rows[] = {
+        {"blanks, tabs and CR at both ends", " \t*WorldTime a + 1 EU \t\r\n", 32, V{"ok:*WorldTime a + 1 EU", "end"}},
+        {"inner blanks kept", "a  b\n", 32, V{"ok:a  b", "end"}},
+        {"blank lines", "\n \t\r\nx", 32, V{"blank", "blank", "ok:x", "end"}},
+        {"long line", std::string(40, 'l') + "\nz\n", 8, V{"long", "ok:z", "end"}},
+        {"long only before trimming", "      abc\n", 8, V{"long", "end"}},
+        {"no buffer", "abc\n\n", 0, V{"long", "blank", "end"}},
+    };
+    for (const ReadRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        FILE* f = FileWith(r.bytes);
+        ASSERT_NE(f, nullptr);
+        std::vector<char> buffer(r.size + 1, 'q');
+        V got;
+        for (int i = 0; i < 10; ++i) {
+            CommandLineResult result = ReadCommandLine(f, r.size ? buffer.data() : nullptr, r.size);
+            if (result == COMMAND_LINE_END) {
+                got.push_back("end");
+                break;
+            }
+            if (result == COMMAND_LINE_OK) got.push_back("ok:" + std::string(buffer.data()));
+            if (result == COMMAND_LINE_BLANK) got.push_back("blank");
+            if (result == COMMAND_LINE_TOO_LONG) got.push_back("long");
+            if (result != COMMAND_LINE_OK && r.size) {
+                EXPECT_STREQ(buffer.data(), "");
+            }
+        }
+        fclose(f);
+        EXPECT_EQ(got, r.expected);
+    }
+}
+
+TEST(LineReader, SkipsAByteOrderMarkOnlyAtTheStart) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool skipped;
+        std::string firstLine;
+    } rows[] = {
+        {"mark", "\xEF\xBB\xBFzonaro.x: 1\r\n", true, "zonaro.x: 1"},
+        {"no mark", "zonaro.x: 1\n", false, "zonaro.x: 1"},
+        {"part of a mark", "\xEF\xBBx\n", false, "\xEF\xBBx"},
+        {"only the mark", "\xEF\xBB\xBF", true, ""},
+        {"empty file", "", false, ""},
+        {"two marks: the second is text", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", true, "\xEF\xBB\xBF" "a"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FILE* f = FileWith(r.bytes);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(SkipByteOrderMark(f), r.skipped);
+        char buffer[32] = "stale";
+        ReadRawLine(f, buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer), r.firstLine);
+        fclose(f);
+    }
+    EXPECT_FALSE(SkipByteOrderMark(nullptr));
 }

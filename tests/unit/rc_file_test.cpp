@@ -44,6 +44,12 @@ TEST(RcFile, FindsValues) {
         {"toolbar.font: Tahoma\n", "toolbar", false, "untouched"},
         {"toolbar : Raised\n", "toolbar", true, "Raised"},
         {"last: no line end", "last:", true, "no line end"},
+        {"a: 1\rzonaro.x: 2\rb: 3", "zonaro.x:", true, "2"},
+        {"a: 1\rb: 3\r", "b:", true, "3"},
+        {"a: 1\n\rzonaro.x: 2\r\n", "zonaro.x:", true, "2"},
+        {"\xEF\xBB\xBFzonaro.x: 3\r\n", "zonaro.x:", true, "3"},
+        {"\xEF\xBB\xBF  zonaro.x: 4", "zonaro.x:", true, "4"},
+        {"a: 1\n\xEF\xBB\xBFzonaro.x: 3\n", "zonaro.x:", false, "untouched"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.text) + " | " + r.key);
@@ -84,6 +90,10 @@ TEST(RcFile, ReplacesTheFirstLineInPlace) {
         {"value with colons", "u: x\n", "u:", "http://a:8080/b", "u: http://a:8080/b\n"},
         {"empty value", "k: 1\r\n", "k:", "", "k: \r\n"},
         {"value cut at a line break", "k: 1\r\n", "k:", "two\r\nx: injected", "k: two\r\n"},
+        {"lone CR line ends kept", "a: 1\rk: 5\rb: 2\r", "k:", "6", "a: 1\rk: 6\rb: 2\r"},
+        {"each line its own end", "a: 1\rb: 2\nk: 5\r\nc: 3\r", "k:", "6", "a: 1\rb: 2\nk: 6\r\nc: 3\r"},
+        {"value cut at a lone CR", "k: 1\r", "k:", "two\rx: injected", "k: two\r"},
+        {"mark before the first key kept", "\xEF\xBB\xBFk: 1\r\nb: 2\r\n", "k:", "9", "\xEF\xBB\xBFk: 9\r\nb: 2\r\n"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -98,10 +108,13 @@ TEST(RcFile, AppendsAMissingKey) {
     } rows[] = {
         {"", "k: v\r\n"},
         {"a: 1\r\n", "a: 1\r\nk: v\r\n"},
-        {"a: 1\n", "a: 1\nk: v\r\n"},
+        {"a: 1\n", "a: 1\nk: v\n"},
         {"a: 1", "a: 1\r\nk: v\r\n"},
-        {"a: 1\r", "a: 1\r\nk: v\r\n"},
-        {"kk: 1\n", "kk: 1\nk: v\r\n"},
+        {"a: 1\r", "a: 1\rk: v\r"},
+        {"a: 1\rb: 2", "a: 1\rb: 2\rk: v\r"},
+        {"a: 1\r\nb: 2\nc: 3", "a: 1\r\nb: 2\nc: 3\nk: v\n"},
+        {"kk: 1\n", "kk: 1\nk: v\n"},
+        {"\xEF\xBB\xBF", "\xEF\xBB\xBFk: v\r\n"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);

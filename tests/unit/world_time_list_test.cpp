@@ -21,7 +21,7 @@ struct LineRow {
 
 }  // namespace
 
-// Each line goes through the tokenizer the loader uses, then the classifier and FillEntry.
+// Each line goes through the tokenizer the loader uses, then the classifier and NewEntryFromTokens.
 TEST(WorldTimeList, LinesAreJudgedAndFilled) {
     const LineRow rows[] = {
         {"*WorldTime tovik + 1 EU", LINE_ACCEPTED, "tovik", true, 1, 0, "EU"},
@@ -31,6 +31,7 @@ TEST(WorldTimeList, LinesAreJudgedAndFilled) {
         {"*WorldTime Paris +1 EU", LINE_TOO_FEW_TOKENS, "", false, 0, 0, ""},
         {"*WorldTime Tokyo + 9", LINE_TOO_FEW_TOKENS, "", false, 0, 0, ""},
         {"*WorldTime \"New York\" - 5 US", LINE_NAME_WITH_BLANK, "", false, 0, 0, ""},
+        {"*WorldTime \"\" + 1 EU", LINE_EMPTY_NAME, "", false, 0, 0, ""},
         {"", LINE_TOO_FEW_TOKENS, "", false, 0, 0, ""},
         {"! a comment line", LINE_TOO_FEW_TOKENS, "", false, 0, 0, ""},
         {"!*WorldTime displayname +/- hours location", LINE_NOT_KEYWORD, "", false, 0, 0, ""},
@@ -61,15 +62,33 @@ TEST(WorldTimeList, LinesAreJudgedAndFilled) {
         ListLineVerdict verdict = ClassifyListLine(count, view);
         EXPECT_EQ(verdict, r.verdict) << ListLineVerdictText(verdict);
         if (verdict != LINE_ACCEPTED) continue;
-        WorldTimeEntry* e = (WorldTimeEntry*)malloc(sizeof(WorldTimeEntry));
+        WorldTimeEntry* e = NewEntryFromTokens(view);
         ASSERT_NE(e, nullptr);
-        memset(e, 0x5a, sizeof *e);  // FillEntry must set every field it owns
-        FillEntry(e, view);
         EXPECT_STREQ(e->name, r.name);
         EXPECT_EQ(e->ahead, r.ahead);
         EXPECT_EQ(e->hours, r.hours);
         EXPECT_EQ(e->minutes, r.minutes);
         EXPECT_STREQ(e->location, r.location);
+        EXPECT_STREQ(e->timeText, "");
+        EXPECT_EQ(e->prev, nullptr);
+        EXPECT_EQ(e->next, nullptr);
+        free(e);
+    }
+}
+
+// Each entry holds texts of any length the loader can pass, in a block of its own.
+TEST(WorldTimeList, EntriesHoldTheirTextsWhole) {
+    const std::string longest(TEXT_SIZE - 1, 'n'), longLocation(TEXT_SIZE - 1, 'l');
+    struct Row { std::string name, location; } rows[] = {{"a", ""}, {"Oslo", "EU"}, {longest, longLocation}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name.size());
+        WorldTimeEntry* e = NewEntry(r.name.c_str(), false, -5, -30, r.location.c_str());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->name, r.name);
+        EXPECT_EQ(e->location, r.location);
+        EXPECT_FALSE(e->ahead);
+        EXPECT_EQ(e->hours, -5);
+        EXPECT_EQ(e->minutes, -30);
         EXPECT_STREQ(e->timeText, "");
         EXPECT_EQ(e->prev, nullptr);
         EXPECT_EQ(e->next, nullptr);
@@ -85,7 +104,9 @@ TEST(WorldTimeList, ClassifierChecksInOrder) {
         {5, {"other", "a b", "+", "1", "EU"}, LINE_NOT_KEYWORD},
         {5, {"*WorldTime", "a b", "+", "1", "EU"}, LINE_NAME_WITH_BLANK},
         {5, {"*wORLDtIME", "ab", "+", "1", "EU"}, LINE_ACCEPTED},
-        {5, {"*WorldTime", "", "", "", ""}, LINE_ACCEPTED},
+        {5, {"*WorldTime", "", "+", "1", "EU"}, LINE_EMPTY_NAME},
+        {5, {"other", "", "+", "1", "EU"}, LINE_NOT_KEYWORD},
+        {5, {"*WorldTime", "a", "", "", ""}, LINE_ACCEPTED},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.count) + " " + r.tokens[0] + " [" + r.tokens[1] + "]");
@@ -95,6 +116,7 @@ TEST(WorldTimeList, ClassifierChecksInOrder) {
     EXPECT_STREQ(ListLineVerdictText(LINE_TOO_FEW_TOKENS), "too few tokens");
     EXPECT_STREQ(ListLineVerdictText(LINE_NOT_KEYWORD), "not the keyword");
     EXPECT_STREQ(ListLineVerdictText(LINE_NAME_WITH_BLANK), "a name with a blank");
+    EXPECT_STREQ(ListLineVerdictText(LINE_EMPTY_NAME), "an empty name");
 }
 
 // Tokens the tokenizer never produces (leading blanks) still read as atoi reads them.
@@ -121,8 +143,7 @@ class Chain : public ::testing::Test {
 protected:
     WorldTimeList list = {};
     WorldTimeEntry* Add(const char* name) {
-        WorldTimeEntry* e = (WorldTimeEntry*)calloc(1, sizeof(WorldTimeEntry));
-        CopyText(e->name, sizeof e->name, name);
+        WorldTimeEntry* e = NewEntry(name, true, 0, 0, "");
         AppendEntry(&list, e);
         return e;
     }

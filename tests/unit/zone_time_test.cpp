@@ -215,24 +215,26 @@ TEST(ZoneTime, FormatIsBoundedByTheBuffer) {
 }
 
 TEST(ZoneTime, RecomputeWritesEveryEntry) {
-    WorldTimeEntry* e = (WorldTimeEntry*)calloc(3, sizeof(WorldTimeEntry));
-    ASSERT_NE(e, nullptr);
     const char* lines[3][5] = {{"*WorldTime", "Berlin", "+", "1", "EU"},
                                {"*WorldTime", "Kolkata", "+", "5:30", "IN"},
                                {"*WorldTime", "NewYork", "-", "5", "US"}};
-    for (int i = 0; i < 3; ++i) FillEntry(&e[i], lines[i]);
-    e[0].next = &e[1];
-    e[1].next = &e[2];
+    WorldTimeList list = {};
+    for (auto& tokens : lines) {
+        WorldTimeEntry* entry = NewEntryFromTokens(tokens);
+        ASSERT_NE(entry, nullptr);
+        AppendEntry(&list, entry);
+    }
+    WorldTimeEntry* e[3] = {list.head, list.head->next, list.tail};
     struct tm t = Utc("2026-07-01 21:05");
-    RecomputeTimes(e, &t, false);
-    EXPECT_STREQ(e[0].timeText, "23:05");
-    EXPECT_STREQ(e[1].timeText, "02:35");
-    EXPECT_STREQ(e[2].timeText, "17:05");
-    RecomputeTimes(e, &t, true);
-    EXPECT_STREQ(e[0].timeText, "11:05 PM");
-    EXPECT_STREQ(e[1].timeText, "02:35 AM");
-    EXPECT_STREQ(e[2].timeText, "05:05 PM");
-    free(e);
+    RecomputeTimes(list.head, &t, false);
+    EXPECT_STREQ(e[0]->timeText, "23:05");
+    EXPECT_STREQ(e[1]->timeText, "02:35");
+    EXPECT_STREQ(e[2]->timeText, "17:05");
+    RecomputeTimes(list.head, &t, true);
+    EXPECT_STREQ(e[0]->timeText, "11:05 PM");
+    EXPECT_STREQ(e[1]->timeText, "02:35 AM");
+    EXPECT_STREQ(e[2]->timeText, "05:05 PM");
+    ClearList(&list);
 }
 
 // The minute test compares only the minute of the hour.
@@ -254,6 +256,30 @@ TEST(ZoneTime, ClockNeedsRecomputeOnlyOnANewMinuteOrWhenForced) {
             EXPECT_EQ(utc.tm_mday, now.tm_mday);
             EXPECT_EQ(utc.tm_year, now.tm_year);
             break;
+        }
+    }
+}
+
+// Whole days of offset beyond 24 hours change no clock reading, also in the minutes around a
+// change of daylight saving: N and N+24 (or N-24 for a negative N) show the same text.
+// A negative N counts the other way, so "+ -5" is "- 5".
+TEST(ZoneTime, OffsetsBeyondADayShowTheSameTextAroundAChange) {
+    struct Row { const char* utc; bool ahead; int hours; const char* location; const char* shown; } rows[] = {
+        {"2026-03-08 06:59", false, 5, "US", "01:59"},   // New York springs forward at 02:00
+        {"2026-03-08 07:00", false, 5, "US", "03:00"},
+        {"2026-11-01 05:59", true, -5, "US", "01:59"},   // and falls back at 02:00 daylight
+        {"2026-11-01 06:00", true, -5, "US", "01:00"},
+        {"2026-04-04 13:59", true, 12, "NZ", "02:59"},   // Auckland falls back at 03:00 daylight
+        {"2026-04-04 14:00", true, 12, "NZ", "02:00"},
+        {"2026-09-26 13:59", false, -12, "NZ", "01:59"}, // and springs forward at 02:00
+        {"2026-09-26 14:00", false, -12, "NZ", "03:00"},
+    };
+    for (const Row& r : rows) {
+        int away = r.hours < 0 ? -24 : 24;
+        for (int days : {0, 1, 2}) {
+            int hours = r.hours + away * days;
+            SCOPED_TRACE(std::string(r.utc) + " " + r.location + " " + std::to_string(hours));
+            EXPECT_EQ(Shown(r.utc, r.ahead, hours, 0, r.location, false), r.shown);
         }
     }
 }

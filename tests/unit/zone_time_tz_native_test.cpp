@@ -78,27 +78,36 @@ void CompareWithZoneinfo(const Zone& z, int* transitions, Mismatches* m) {
 }  // namespace
 
 TEST(ZoneTimeAgainstZoneinfo, EveryRuleFrom2020To2032) {
-    const Zone zones[] = {
-        {"Europe/Berlin", true, 1, 0, "EU", 2020, 2033},
-        {"America/New_York", false, 5, 0, "US", 2020, 2033},
-        {"America/Toronto", false, 5, 0, "CA", 2020, 2033},
-        {"America/Mexico_City", false, 6, 0, "MX", 2020, 2033},
-        {"Pacific/Auckland", true, 12, 0, "NZ", 2020, 2033},
-        {"Australia/Sydney", true, 10, 0, "AU", 2020, 2033},
-        {"Asia/Kolkata", true, 5, 30, "IN", 2020, 2033},
-        {"America/New_York", false, 5, 0, "us", 2005, 2007},  // the rule before 2007
+    // Two changes a year for each daylight-saving zone; Mexico's stopped after 2022. Each rule
+    // at more than one offset, so a change put at the wrong clock (UTC or local) shows.
+    struct Row { Zone zone; int transitions; } rows[] = {
+        {{"Europe/Berlin", true, 1, 0, "EU", 2020, 2033}, 26},
+        {{"Europe/London", true, 0, 0, "EU", 2020, 2033}, 26},
+        {{"Europe/Lisbon", true, 0, 0, "EU", 2020, 2033}, 26},
+        {{"Europe/Helsinki", true, 2, 0, "EU", 2020, 2033}, 26},
+        {{"America/New_York", false, 5, 0, "US", 2020, 2033}, 26},
+        {{"America/Los_Angeles", false, 8, 0, "US", 2020, 2033}, 26},
+        {{"America/Anchorage", false, 9, 0, "US", 2020, 2033}, 26},
+        {{"America/Toronto", false, 5, 0, "CA", 2020, 2033}, 26},
+        {{"America/St_Johns", false, 3, 30, "CA", 2020, 2033}, 26},
+        {{"America/Mexico_City", false, 6, 0, "MX", 2020, 2033}, 6},
+        {{"Pacific/Auckland", true, 12, 0, "NZ", 2020, 2033}, 26},
+        {{"Australia/Sydney", true, 10, 0, "AU", 2020, 2033}, 26},
+        {{"Australia/Adelaide", true, 9, 30, "AU", 2020, 2033}, 26},
+        {{"Asia/Kolkata", true, 5, 30, "IN", 2020, 2033}, 0},
+        {{"Asia/Kathmandu", true, 5, 45, "NP", 2020, 2033}, 0},
+        {{"America/New_York", false, 5, 0, "us", 2005, 2007}, 4},   // the rule before 2007
+        {{"America/New_York", false, 5, 0, "US", 2005, 2009}, 8},   // across the change of rule
     };
-    // Two changes a year for each daylight-saving zone; Mexico's stopped after 2022.
-    const int expectedTransitions[] = {26, 26, 26, 6, 26, 26, 0, 4};
     const char* saved = getenv("TZ");
     std::string savedTz = saved ? saved : "";
-    for (size_t i = 0; i < sizeof zones / sizeof zones[0]; ++i) {
-        const Zone& z = zones[i];
+    for (const Row& r : rows) {
+        const Zone& z = r.zone;
         SCOPED_TRACE(std::string(z.tz) + " " + z.location + " " + std::to_string(z.firstYear));
         int transitions = 0;
         Mismatches m;
         CompareWithZoneinfo(z, &transitions, &m);
-        EXPECT_EQ(transitions, expectedTransitions[i]) << "zoneinfo is not what this check expects";
+        EXPECT_EQ(transitions, r.transitions) << "zoneinfo is not what this check expects";
         EXPECT_EQ(m.count, 0) << "first: " << m.first;
     }
     if (saved)

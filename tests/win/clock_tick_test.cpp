@@ -43,9 +43,8 @@ protected:
         const char* lines[2][5] = {{"*WorldTime", "Berlin", "+", "1", "EU"},
                                    {"*WorldTime", "Kolkata", "+", "5:30", "IN"}};
         for (auto& tokens : lines) {
-            WorldTimeEntry* e = (WorldTimeEntry*)calloc(1, sizeof(WorldTimeEntry));
+            WorldTimeEntry* e = NewEntryFromTokens(tokens);
             ASSERT_NE(e, nullptr);
-            FillEntry(e, tokens);
             AppendEntry(&gState.list, e);
         }
     }
@@ -67,7 +66,7 @@ protected:
             *utc = *gmtime(&before);
             gState.lastMinute = (utc->tm_min + minuteShift) % 60;
             for (WorldTimeEntry* e = gState.list.head; e; e = e->next)
-                CopyText(e->timeText, sizeof e->timeText, "old");
+                CopyText(e->timeText, TIME_TEXT_SIZE, "old");
             ValidateRect(window, NULL);
             bool forced = gState.forceRefresh;
             UpdateClock();

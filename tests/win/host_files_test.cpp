@@ -1,5 +1,6 @@
 // The host's file functions on real files in a fresh folder: readers, atomic writers, file
-// lookup, the command reader, the tokenizer, the fragment search and ParseItem's record.
+// lookup, the command reader, the tokenizer, the fragment search and ParseItem's record; line
+// ends and byte order marks as editors save them, also under the plugin.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 #include "host/quarn_api.h"
 #include "minihost/harness.h"
+#include "plugin/plugin_state.h"
+#include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 
 class HostFiles : public ::testing::Test {
@@ -194,6 +197,8 @@ TEST_F(HostFiles, WritersCreateAMissingFileAndIgnoreAnEmptyName) {
     // Into a folder that does not exist nothing can be written, and nothing is left.
     WriteInt(Path("no-such-folder\\zonaro.rc").c_str(), "zonaro.x:", 1);
     EXPECT_EQ(OtherFiles().size(), 2u);
+    EXPECT_TRUE(HostLogHas("write failed " + Path("no-such-folder\\zonaro.rc") + "|zonaro.x:"));
+    EXPECT_TRUE(HostLogHas("write failed |borderWidth:"));
 }
 
 TEST_F(HostFiles, AHeldFileKeepsItsOldTextAndNoTemporaryFileIsLeft) {
@@ -210,11 +215,61 @@ TEST_F(HostFiles, AHeldFileKeepsItsOldTextAndNoTemporaryFileIsLeft) {
         std::string rc = Path("zonaro.rc");
         HANDLE holder = CreateFileA(rc.c_str(), GENERIC_READ, r.share, NULL, OPEN_EXISTING, 0, NULL);
         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        HostClearLog();
         WriteInt(rc.c_str(), "zonaro.x:", 99);
         CloseHandle(holder);
         EXPECT_EQ(Read("zonaro.rc"), original);
         EXPECT_TRUE(OtherFiles() == std::vector<std::string>{"zonaro.rc"});
+        EXPECT_TRUE(HostLogHas("write failed " + rc + "|zonaro.x:"));
     }
+}
+
+TEST_F(HostFiles, EveryPathUpToMaxPathIsWritable) {
+    // The folder is about 230 characters; the file names make the whole path the row's length.
+    std::string deep = folder + std::string(230 - folder.size(), 'd') + "\\";
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), NULL));
+    for (size_t total : {240u, 249u, 250u, 255u, 259u}) {
+        SCOPED_TRACE(total);
+        std::string path = deep + std::string(total - deep.size() - 3, 'f') + ".rc";
+        ASSERT_EQ(path.size(), total);
+        ASSERT_TRUE(HostWriteFile(path, "zonaro.x: 1\r\nzonaro.y: 2\r\n"));
+        HostClearLog();
+        WriteInt(path.c_str(), "zonaro.x:", -7);
+        WriteString(path.c_str(), "zonaro.selected:", "Oslo");
+        std::string back;
+        ASSERT_TRUE(HostReadFile(path, &back));
+        EXPECT_EQ(back, "zonaro.x: -7\r\nzonaro.y: 2\r\nzonaro.selected: Oslo\r\n");
+        EXPECT_EQ(HostLogCount("write "), 0);
+        DeleteFileA(path.c_str());
+    }
+    // Nothing but the files written is ever left in the folder.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((deep + "*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    int names = 0;
+    do {
+        if (strcmp(found.cFileName, ".") && strcmp(found.cFileName, "..")) ++names;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(names, 0);
+    RemoveDirectoryA(deep.c_str());
+}
+
+TEST_F(HostFiles, AReadOnlyFileIsNotWrittenAndTheLogSaysSo) {
+    const std::string original = "zonaro.x: 1\r\n";
+    Write("zonaro.rc", original);
+    std::string rc = Path("zonaro.rc");
+    ASSERT_TRUE(SetFileAttributesA(rc.c_str(), FILE_ATTRIBUTE_READONLY));
+    HostClearLog();
+    WriteInt(rc.c_str(), "zonaro.x:", 5);
+    WriteBool(rc.c_str(), "zonaro.online:", true);
+    DWORD attributes = GetFileAttributesA(rc.c_str());
+    SetFileAttributesA(rc.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Read("zonaro.rc"), original);
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(HostLogHas("write read-only " + rc + "|zonaro.x:"));
+    EXPECT_TRUE(HostLogHas("write read-only " + rc + "|zonaro.online:"));
+    EXPECT_TRUE(OtherFiles() == std::vector<std::string>{"zonaro.rc"});
 }
 
 static DWORD WINAPI CloseAfterAWhile(void* handle) {
@@ -365,11 +420,17 @@ TEST_F(HostFiles, ReadsAndWritesReleaseEverythingOnEveryPath) {
     HostOptions quiet;
     quiet.stylePath = stylePathText.c_str();
     HostStart(quiet);
+    // The held file's writes are logged; the log's lines are let go before each count, and
+    // warming up twice gives the log room for the two counted rounds.
     everyPath(0);
+    everyPath(0);
+    HostClearLog();
     StartResourceCounting();
     ResourceCounts before = CurrentResourceCounts();
     everyPath(1);
     everyPath(2);
+    EXPECT_EQ(HostLogCount("write failed "), 2);
+    HostClearLog();
     ResourceCounts after = CurrentResourceCounts();
     StopResourceCounting();
     CloseHandle(holder);
@@ -379,3 +440,91 @@ TEST_F(HostFiles, ReadsAndWritesReleaseEverythingOnEveryPath) {
     EXPECT_EQ(Read("zonaro.rc"), "zonaro.x: 1\r\nzonaro.selected: a\r\n");
     EXPECT_EQ(Read("missing.rc"), "zonaro.selected: b\r\n");
 }
+
+// Files as editors save them: CR LF, LF or lone CR line ends, with or without a UTF-8 mark.
+namespace {
+
+const char kBom[] = "\xEF\xBB\xBF";
+
+struct Flavour {
+    const char* name;
+    const char* end;
+    bool bom;
+};
+const Flavour kFlavours[] = {
+    {"CR LF", "\r\n", false}, {"LF", "\n", false}, {"lone CR", "\r", false},
+    {"CR LF with mark", "\r\n", true}, {"lone CR with mark", "\r", true}, {"LF with mark", "\n", true},
+};
+
+// The lines joined with the flavour's line end, each line ended, the mark in front.
+std::string Text(const Flavour& f, std::initializer_list<std::string> lines) {
+    std::string text = f.bom ? kBom : "";
+    for (const std::string& line : lines) text += line + f.end;
+    return text;
+}
+
+TEST_F(HostFiles, SettingsAreReadAndRewrittenWithTheirOwnLineEnds) {
+    std::string rc = Path("zonaro.rc");
+    for (const Flavour& f : kFlavours) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(HostWriteFile(rc, Text(f, {"zonaro.x: 12", "zonaro.y: 34", "zonaro.online.url: http://h/o.ini"})));
+        EXPECT_EQ(ReadInt(rc.c_str(), "zonaro.x:", -1), 12);
+        EXPECT_EQ(ReadInt(rc.c_str(), "zonaro.y:", -1), 34);
+        EXPECT_STREQ(ReadString(rc.c_str(), "zonaro.online.url:", "?"), "http://h/o.ini");
+        WriteInt(rc.c_str(), "zonaro.y:", 56);
+        WriteBool(rc.c_str(), "zonaro.online:", true);
+        EXPECT_EQ(Read("zonaro.rc"), Text(f, {"zonaro.x: 12", "zonaro.y: 56", "zonaro.online.url: http://h/o.ini",
+                                     "zonaro.online: true"}));
+    }
+}
+
+TEST_F(HostFiles, StyleKeysAreReadWhateverTheLineEnds) {
+    for (const Flavour& f : kFlavours) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(HostWriteFile(stylePathText, Text(f, {"borderWidth: 3", "toolbar.font: Verdana", "borderColor: #102030"})));
+        EXPECT_EQ(ReadInt("", "borderWidth:", 1), 3);
+        EXPECT_STREQ(ReadString(NULL, "toolbar.font:", "Tahoma"), "Verdana");
+        EXPECT_EQ(ReadColor(stylePathText.c_str(), "borderColor:", "#000000"), RGB(0x10, 0x20, 0x30));
+    }
+}
+
+TEST_F(HostFiles, ListLinesAreReadWhateverTheLineEnds) {
+    std::string list = Path("zonaro.ini");
+    for (const Flavour& f : kFlavours) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(HostWriteFile(list, Text(f, {"*WorldTime alpha + 1 EU", "", "*WorldTime beta - 5 US"})));
+        FILE* file = FileOpen(list.c_str());
+        ASSERT_NE(file, (FILE*)NULL);
+        std::vector<std::string> lines;
+        char buffer[QN_LINE_SIZE];
+        while (lines.size() < 10 && ReadNextCommand(file, buffer, sizeof buffer)) lines.push_back(buffer);
+        FileClose(file);
+        EXPECT_EQ(lines, (std::vector<std::string>{"*WorldTime alpha + 1 EU", "*WorldTime beta - 5 US"}));
+    }
+}
+
+TEST(PluginOnLineEnds, ReadsEveryKeyAndZoneAndLeavesTheFileAsItWas) {
+    for (const Flavour& f : kFlavours) {
+        SCOPED_TRACE(f.name);
+        PluginCase c;
+        c.Open();
+        std::string rc = Text(f, {"zonaro.x: 15", "zonaro.y: 25", "zonaro.snapwindow: false",
+                                  "zonaro.selected: beta", "zonaro.online.url: http://127.0.0.1:1/l.ini"});
+        ASSERT_TRUE(c.WriteRc(rc));
+        ASSERT_TRUE(c.WriteIni(Text(f, {"*WorldTime alpha + 1 EU", "*WorldTime beta - 5 US"})));
+        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        EXPECT_EQ(gState.settings.x, 15);
+        EXPECT_EQ(gState.settings.y, 25);
+        EXPECT_FALSE(gState.settings.snapWindow);
+        EXPECT_STREQ(gState.settings.onlineUrl, "http://127.0.0.1:1/l.ini");
+        ASSERT_NE(gState.list.head, nullptr);
+        EXPECT_STREQ(gState.list.head->name, "alpha");
+        ASSERT_NE(gState.list.current, nullptr);
+        EXPECT_STREQ(gState.list.current->name, "beta");
+        c.Stop();
+        // Stop writes x, y and the selection with the values they had: not a byte changes.
+        EXPECT_EQ(c.ReadFile("zonaro.rc"), rc);
+    }
+}
+
+}  // namespace

@@ -209,12 +209,27 @@ TEST_F(HostWindowTest, MenuTreeIsBuiltLoggedAndAChoiceBroadcastsItsCommand)
     MakeMenuItem(top, "Readme...", "@Zonaro Readme", false);
     EXPECT_EQ(before + 2, HostLiveMenus());
 
+    // Each popup is headed by its title, a line that cannot be chosen, and a separator.
     HMENU popup = HostMenuHandle(top);
     HMENU subPopup = HostMenuHandle(config);
-    ASSERT_EQ(2, GetMenuItemCount(popup));
-    EXPECT_EQ(subPopup, GetSubMenu(popup, 0));
-    EXPECT_TRUE(GetMenuState(subPopup, 0, MF_BYPOSITION) & MF_CHECKED);
-    EXPECT_FALSE(GetMenuState(subPopup, 1, MF_BYPOSITION) & MF_CHECKED);
+    ASSERT_EQ(4, GetMenuItemCount(popup));
+    ASSERT_EQ(4, GetMenuItemCount(subPopup));
+    struct Header { HMENU menu; const char* title; } headers[] = {{popup, "Zonaro"}, {subPopup, "Configuration"}};
+    for (const Header& h : headers) {
+        SCOPED_TRACE(h.title);
+        char text[64] = "";
+        GetMenuStringA(h.menu, 0, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(h.title, text);
+        EXPECT_TRUE(GetMenuState(h.menu, 0, MF_BYPOSITION) & MF_GRAYED);
+        EXPECT_TRUE(GetMenuState(h.menu, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    }
+    EXPECT_EQ(subPopup, GetSubMenu(popup, 2));
+    EXPECT_TRUE(GetMenuState(subPopup, 2, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(subPopup, 3, MF_BYPOSITION) & MF_CHECKED);
+    Menu* untitled = MakeMenu("");
+    MakeMenuItem(untitled, "Only", "@Zonaro Only", false);
+    EXPECT_EQ(1, GetMenuItemCount(HostMenuHandle(untitled)));
+    DelMenu(untitled);
 
     HostClearLog();
     HostChooseMenuItem("@Zonaro ToggleAutoCycle");
@@ -359,21 +374,33 @@ TEST(SnapWindowToEdge, TakesTheSizeFromTheWindowWhenTheRecordKeepsIt)
     DestroyWindow(w);
 }
 
-TEST_F(HostWindowTest, MessageBoxIsRecordedAndDismissedWithOk)
+TEST_F(HostWindowTest, EveryMessageBoxIsRecordedWithItsStyleAndDismissed)
 {
+    std::string longText(5000, 'w');
     struct Row {
         HWND owner;
-        const char* want;
+        std::string text;
+        const char* caption;
+        UINT style;
+        std::vector<std::string> want;
     } rows[] = {
-        {NULL, "errorbox Zonaro 1.1b7|Error creating window|none"},
-        {GetQNWnd(), "errorbox Zonaro 1.1b7|Error creating window|host"},
+        {NULL, "Error creating window", "Zonaro 1.1b7", MB_TOPMOST | MB_ICONERROR,
+         {"errorbox Zonaro 1.1b7|Error creating window|none", "boxstyle topmost error"}},
+        {GetQNWnd(), "Error creating window", "Zonaro 1.1b7", MB_TOPMOST | MB_ICONERROR,
+         {"errorbox Zonaro 1.1b7|Error creating window|host", "boxstyle topmost error"}},
+        {NULL, "Zonaro 1.1b7\nline two\r\nline three\rfour", "About this plugin...", MB_OK | MB_ICONINFORMATION,
+         {"errorbox About this plugin...|Zonaro 1.1b7\\nline two\\nline three\\nfour|none",
+          "boxstyle normal information"}},
+        {NULL, "careful", "c", MB_OK | MB_ICONWARNING, {"errorbox c|careful|none", "boxstyle normal warning"}},
+        {NULL, "plain", "c", MB_OK, {"errorbox c|plain|none", "boxstyle normal none"}},
+        {NULL, longText, "c", MB_TOPMOST, {"errorbox c|" + longText + "|none", "boxstyle topmost none"}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.want);
+        SCOPED_TRACE(row.want[0].substr(0, 80));
         HostClearLog();
-        int answer = MessageBoxA(row.owner, "Error creating window", "Zonaro 1.1b7", MB_TOPMOST | MB_ICONERROR);
+        int answer = MessageBoxA(row.owner, row.text.c_str(), row.caption, row.style);
         EXPECT_EQ(IDOK, answer);
-        EXPECT_EQ(std::vector<std::string>{row.want}, HostEvents());
+        EXPECT_EQ(row.want, HostEvents());
     }
 }
 
@@ -382,15 +409,20 @@ void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++gTicks; }
 
 TEST_F(HostWindowTest, MessagesKeepFlowingWhileABoxIsOpen)
 {
-    // A timer that is due before the box opens is delivered by the box's own loop.
+    // A timer due before the box opens is delivered by the box's own loop, and the box stays
+    // open for several ticks of a 100 ms timer, as while a person reads it.
+    struct Row { UINT ms; int atLeast; } rows[] = {{1, 1}, {100, 3}};
     Received unused;
     HWND w = MakeWindow(&unused);
-    gTicks = 0;
-    SetTimer(w, 7, 1, CountTick);
-    Sleep(20);
-    MessageBoxA(NULL, "text", "caption", MB_OK);
-    KillTimer(w, 7);
-    EXPECT_GE(gTicks, 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ms);
+        gTicks = 0;
+        SetTimer(w, 7, row.ms, CountTick);
+        Sleep(20);
+        MessageBoxA(NULL, "text", "caption", MB_OK);
+        KillTimer(w, 7);
+        EXPECT_GE(gTicks, row.atLeast);
+    }
 }
 
 TEST(PluginFolder, HoldsACopyOfTheAnchorAndGoesAway)

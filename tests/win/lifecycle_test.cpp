@@ -2,8 +2,10 @@
 // running, what is released, and the failure paths.
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,26 @@ void StopWatching() {
     gWatch.hook = NULL;
 }
 
+int ZonaroWindowCount() {
+    int count = 0;
+    // Other test programs share the desktop; only this process's windows count.
+    for (HWND w = FindWindowExA(NULL, NULL, "Zonaro", NULL); w; w = FindWindowExA(NULL, w, "Zonaro", NULL)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(w, &process);
+        if (process == GetCurrentProcessId()) ++count;
+    }
+    return count;
+}
+
 bool TimerRuns(HWND window, UINT_PTR id) { return KillTimer(window, id) != FALSE; }
+
+// The host's line right after the first one equal to event: for a box, the style it had.
+std::string LineAfter(const std::string& event) {
+    std::vector<std::string> events = HostEvents();
+    for (size_t i = 0; i + 1 < events.size(); ++i)
+        if (events[i] == event) return events[i + 1];
+    return "(none after " + event + ")";
+}
 
 TEST(Start, OrderSlitAndWindowByExportAndDockedSetting) {
     struct Row { StartExport how; bool hostHasSlit; bool docked; bool expectDocked; } rows[] = {
@@ -80,6 +101,7 @@ TEST(Start, OrderSlitAndWindowByExportAndDockedSetting) {
         {THROUGH_BEGIN_PLUGIN, true, true, false},      // no slit passed: the setting is not read
         {THROUGH_BEGIN_PLUGIN_EX, true, false, false},
         {THROUGH_BEGIN_PLUGIN_EX, true, true, true},
+        {THROUGH_BEGIN_PLUGIN_EX, false, true, false},   // a null slit is no slit
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "ex " << (r.how == THROUGH_BEGIN_PLUGIN_EX) << " slit "
@@ -124,31 +146,111 @@ TEST(Start, OrderSlitAndWindowByExportAndDockedSetting) {
             EXPECT_EQ(rect.left, 40);
             EXPECT_EQ(rect.top, 30);
         }
+        EXPECT_EQ(gState.slitAvailable, r.how == THROUGH_BEGIN_PLUGIN_EX && r.hostHasSlit);
+        // Only a floating window can be dragged by its body.
+        EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(rect.left + 2, rect.top + 2)),
+                  r.expectDocked ? HTCLIENT : HTCAPTION);
+        gState.settings.x = 41;   // as a drag leaves it
+        std::string rc = gState.rcPath;
         c.Stop();
         EXPECT_EQ(HostLogCount("slit remove"), r.expectDocked ? 1 : 0);
+        EXPECT_EQ(ReadInt(rc.c_str(), "zonaro.x:", -1), r.expectDocked ? 40 : 41);
+    }
+}
+
+// Each start begins from a blank record: a docked start through beginPluginEx leaves nothing
+// that docks the next one through beginPlugin.
+TEST(Start, EachStartBeginsFromABlankRecord) {
+    PluginCase c(true);
+    c.Open();
+    ASSERT_TRUE(c.WriteRc(RcText({"zonaro.dockedtoslit: true"})));
+    ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN_EX), 0);
+    ASSERT_TRUE(gState.settings.dockedToSlit);
+    c.Stop();
+    HostClearLog();
+    StartWatching();
+    ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+    StopWatching();
+    EXPECT_FALSE(gState.slitAvailable);
+    EXPECT_EQ(gState.slitWindow, nullptr);
+    EXPECT_FALSE(gState.settings.dockedToSlit);
+    EXPECT_EQ(gWatch.slitAdds, 0);
+    EXPECT_TRUE(HostDockedWindows().empty());
+    c.Stop();
+    EXPECT_EQ(HostLogCount("slit "), 0);
+}
+
+// A second start while one runs is refused before it changes anything: the first instance
+// keeps every field, keeps working, and then stops cleanly.
+TEST(Start, ASecondStartIsRefusedAndLeavesTheRunningOneAsItWas) {
+    struct Row { StartExport first; StartExport second; } rows[] = {
+        {THROUGH_BEGIN_PLUGIN, THROUGH_BEGIN_PLUGIN},
+        {THROUGH_BEGIN_PLUGIN, THROUGH_BEGIN_PLUGIN_EX},
+        {THROUGH_BEGIN_PLUGIN_EX, THROUGH_BEGIN_PLUGIN},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "first ex " << (r.first == THROUGH_BEGIN_PLUGIN_EX) << " second ex "
+                                        << (r.second == THROUGH_BEGIN_PLUGIN_EX));
+        PluginCase c(true);
+        c.Open();
+        ASSERT_TRUE(c.WriteRc(RcText({"zonaro.selected: beta", "zonaro.x: 70"})));
+        ASSERT_TRUE(c.WriteIni(kTwoZones));
+        ASSERT_EQ(c.Start(r.first), 0);
+        UpdateClock();   // the first tick's work done: a tick while the box is open changes nothing
+        std::vector<char> before((const char*)&gState, (const char*)&gState + sizeof gState);
+        HostClearLog();
+        int second = r.second == THROUGH_BEGIN_PLUGIN_EX ? beginPluginEx(c.module, HostSlitWindow())
+                                                         : beginPlugin(c.module);
+        EXPECT_EQ(second, 1);
+        EXPECT_TRUE(HostLogHas("errorbox Zonaro 1.1b7|Error registering window class|none"));
+        EXPECT_EQ(HostLogCount("errorbox "), 1);
+        EXPECT_EQ(HostLogCount("subscribe"), 0);
+        std::vector<char> after((const char*)&gState, (const char*)&gState + sizeof gState);
+        // Only a minute turning while the box is open may move the clock's last minute.
+        memcpy(&after[offsetof(PluginState, lastMinute)], &before[offsetof(PluginState, lastMinute)], sizeof(int));
+        EXPECT_TRUE(after == before);
+        HWND w = gState.pluginWindow;
+        ASSERT_TRUE(IsWindowVisible(w));
+        WNDCLASSA wc;
+        ASSERT_TRUE(GetClassInfoA(c.module, "Zonaro", &wc));
+        EXPECT_EQ(wc.lpfnWndProc, PluginWindowProc);
+        SendMessageA(w, WM_LBUTTONDBLCLK, 0, 0);   // still answers its input
+        EXPECT_STREQ(gState.list.current->name, "alpha");
+        std::string rc = gState.rcPath;
+        c.Stop();
+        EXPECT_FALSE(IsWindow(w));
+        EXPECT_FALSE(GetClassInfoA(c.module, "Zonaro", &wc));
+        EXPECT_TRUE(HostLogHas("unsubscribe 10103,10901,0"));
+        EXPECT_STREQ(ReadString(rc.c_str(), "zonaro.selected:", "?"), "alpha");
+        EXPECT_EQ(ZonaroWindowCount(), 0);
     }
 }
 
 TEST(Start, ZOrderAndTransparencyFollowTheSettings) {
     // Wine reports an NT of version 6 or later by default, which supports layered windows.
-    struct Row { const char* onTop; const char* transparency; const char* alpha; bool topmost; const char* event; } rows[] = {
-        {"false", "false", "60", false, nullptr},
-        {"true", "false", "60", true, nullptr},
-        {"false", "true", "60", false, "transparency 60"},
-        {"true", "true", "300", true, "transparency 44"},
-        {"false", "true", "-1", false, "transparency 255"},
+    struct Row { const char* onTop; const char* transparency; const char* alpha; bool docked; bool topmost; const char* event; } rows[] = {
+        {"false", "false", "60", false, false, nullptr},
+        {"true", "false", "60", false, true, nullptr},
+        {"false", "true", "60", false, false, "transparency 60"},
+        {"true", "true", "300", false, true, "transparency 44"},
+        {"false", "true", "-1", false, false, "transparency 255"},
+        {"false", "true", "60", true, false, "transparency 60"},   // about to be docked: applied too
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.onTop << " " << r.transparency << " " << r.alpha);
-        PluginCase c;
+        SCOPED_TRACE(testing::Message() << r.onTop << " " << r.transparency << " " << r.alpha << " docked " << r.docked);
+        PluginCase c(r.docked);
         c.Open();
         std::string onTop = std::string("zonaro.alwaysontop: ") + r.onTop;
         std::string transparency = std::string("zonaro.transparency: ") + r.transparency;
         std::string alpha = std::string("zonaro.transparency.alpha: ") + r.alpha;
-        ASSERT_TRUE(c.WriteRc(RcText({onTop.c_str(), transparency.c_str(), alpha.c_str()})));
-        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        std::string docked = std::string("zonaro.dockedtoslit: ") + (r.docked ? "true" : "false");
+        ASSERT_TRUE(c.WriteRc(RcText({onTop.c_str(), transparency.c_str(), alpha.c_str(), docked.c_str()})));
+        ASSERT_EQ(c.Start(r.docked ? THROUGH_BEGIN_PLUGIN_EX : THROUGH_BEGIN_PLUGIN), 0);
         EXPECT_TRUE(gState.transparencySupported);
-        EXPECT_EQ((GetWindowLongA(gState.pluginWindow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, r.topmost);
+        EXPECT_EQ(gState.settings.dockedToSlit, r.docked);
+        EXPECT_EQ(HostLogCount("slit add"), r.docked ? 1 : 0);
+        if (!r.docked)
+            EXPECT_EQ((GetWindowLongA(gState.pluginWindow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, r.topmost);
         EXPECT_EQ(HostLogCount("transparency "), r.event ? 1 : 0);
         if (r.event) {
             EXPECT_TRUE(HostLogHas(r.event));
@@ -157,6 +259,67 @@ TEST(Start, ZOrderAndTransparencyFollowTheSettings) {
             EXPECT_LT(HostLogIndex("transparency "), HostLogIndex("sticky make"));
         }
     }
+}
+
+// Every SetTimer of a start, as "id interval".
+std::vector<std::string> gTimersSet;
+void* gRealSetTimerForLog;
+UINT_PTR WINAPI LoggingSetTimer(HWND w, UINT_PTR id, UINT ms, TIMERPROC proc) {
+    gTimersSet.push_back(std::to_string(id) + " " + std::to_string(ms) + (proc ? " with callback" : ""));
+    return ((UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC))gRealSetTimerForLog)(w, id, ms, proc);
+}
+
+TEST(Start, TimersRunAtTheirIntervals) {
+    struct Row { bool autoCycle; std::vector<std::string> timers; } rows[] = {
+        {false, {"1 250"}},
+        {true, {"1 250", "2 5000"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.autoCycle);
+        PluginCase c;
+        c.Open();
+        ASSERT_TRUE(c.WriteRc(RcText({r.autoCycle ? "zonaro.autocycle: true" : "zonaro.autocycle: false"})));
+        gTimersSet.clear();
+        gRealSetTimerForLog = ReplaceImport("user32.dll", "SetTimer", (void*)LoggingSetTimer);
+        ASSERT_NE(gRealSetTimerForLog, nullptr);
+        int result = c.Start(THROUGH_BEGIN_PLUGIN);
+        ReplaceImport("user32.dll", "SetTimer", gRealSetTimerForLog);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(gTimersSet, r.timers);
+    }
+}
+
+// Repaint asks for the plugin window only: with no window, InvalidateRect(NULL) would ask
+// every window on the desktop to repaint.
+std::vector<std::string> gInvalidated;
+HWND gOwnWindow;
+BOOL WINAPI LoggingInvalidateRect(HWND w, const RECT* rect, BOOL erase) {
+    gInvalidated.push_back(std::string(w == gOwnWindow ? "own" : w ? "other" : "null") +
+                           (rect ? " rect" : " whole") + (erase ? " erase" : " keep"));
+    return TRUE;
+}
+
+TEST(Repaint, AsksForThePluginWindowAloneAndNothingWithoutOne) {
+    HWND own = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_NE(own, nullptr);
+    struct Row { HWND window; std::vector<std::string> calls; } rows[] = {
+        {NULL, {}},
+        {own, {"own whole keep"}},
+    };
+    HWND saved = gState.pluginWindow;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.window ? "window" : "no window");
+        gInvalidated.clear();
+        gOwnWindow = own;
+        gState.pluginWindow = r.window;
+        void* real = ReplaceImport("user32.dll", "InvalidateRect", (void*)LoggingInvalidateRect);
+        ASSERT_NE(real, nullptr);
+        Repaint();
+        ReplaceImport("user32.dll", "InvalidateRect", real);
+        EXPECT_EQ(gInvalidated, r.calls);
+    }
+    gState.pluginWindow = saved;
+    DestroyWindow(own);
 }
 
 TEST(Start, ClockTimerAlwaysAndCycleTimerOnlyWithAutoCycle) {
@@ -198,9 +361,14 @@ TEST(Start, TimerFailuresShowTheirBoxAndStillStart) {
         ReplaceImport("user32.dll", "SetTimer", gRealSetTimer);
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(HostLogHas(r.box));
+        EXPECT_EQ(LineAfter(r.box), "boxstyle topmost error");
         EXPECT_EQ(HostLogCount("errorbox "), 1);
         EXPECT_TRUE(gState.settings.autoCycle);
         EXPECT_TRUE(IsWindowVisible(gState.pluginWindow));
+        // The box stays open as while a person reads it: a running clock ticks meanwhile.
+        EXPECT_EQ(!gState.forceRefresh, r.clockRuns);
+        ASSERT_NE(gState.list.current, nullptr);
+        EXPECT_EQ(gState.list.current->timeText[0] != '\0', r.clockRuns);
         EXPECT_EQ(TimerRuns(gState.pluginWindow, CLOCK_TIMER), r.clockRuns);
         EXPECT_EQ(TimerRuns(gState.pluginWindow, CYCLE_TIMER), r.cycleRuns);
     }
@@ -241,16 +409,6 @@ TEST(Stop, WritesPositionWhenFloatingAndTheCurrentName) {
     }
 }
 
-int ZonaroWindowCount() {
-    int count = 0;
-    // Other test programs share the desktop; only this process's windows count.
-    for (HWND w = FindWindowExA(NULL, NULL, "Zonaro", NULL); w; w = FindWindowExA(NULL, w, "Zonaro", NULL)) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(w, &process);
-        if (process == GetCurrentProcessId()) ++count;
-    }
-    return count;
-}
 
 void ExpectSameCounts(const ResourceCounts& before, const ResourceCounts& after) {
     EXPECT_EQ(after.gdiObjects, before.gdiObjects);
@@ -307,8 +465,12 @@ TEST(Stop, HundredCyclesLeaveNothingBehind) {
         ResourceCounts afterFirst;
         for (int cycle = 0; cycle < 100; ++cycle) {
             ASSERT_EQ(c.Start(how), 0) << cycle;
+            // A menu left open by the last right-click belongs to the plugin until it stops.
+            SendMessageA(gState.pluginWindow, WM_RBUTTONUP, 0, 0);
             HostPump(1);
+            ASSERT_GT(HostLiveMenus(), 0) << cycle;
             c.Stop();
+            ASSERT_EQ(HostLiveMenus(), 0) << cycle;
             HostClearLog();
             if (cycle == 0) afterFirst = CurrentResourceCounts();
         }
@@ -358,6 +520,7 @@ TEST(StartFailure, ShowsItsBoxReturnsOneAndLeavesNothing) {
             SCOPED_TRACE(attempt);
             EXPECT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 1);
             EXPECT_TRUE(HostLogHas(r.box));
+            EXPECT_EQ(LineAfter(r.box), "boxstyle topmost error");
             EXPECT_EQ(HostLogCount("errorbox "), 1);
             EXPECT_EQ(HostLogCount("subscribe"), 0);
             EXPECT_EQ(gState.pluginWindow, nullptr);

@@ -36,9 +36,8 @@ static void ResetPluginState() {
 }
 
 static void AddZone(const char* name, const char* timeText) {
-    WorldTimeEntry* e = (WorldTimeEntry*)calloc(1, sizeof(WorldTimeEntry));
-    CopyText(e->name, sizeof e->name, name);
-    CopyText(e->timeText, sizeof e->timeText, timeText);
+    WorldTimeEntry* e = NewEntry(name, true, 0, 0, "");
+    CopyText(e->timeText, TIME_TEXT_SIZE, timeText);
     AppendEntry(&gState.list, e);
 }
 
@@ -60,13 +59,14 @@ static int Area(const RECT& r) {
     return (r.right - r.left) * (r.bottom - r.top);
 }
 
-// One text drawn as the plugin's font would draw it, on a plain background, for comparison.
+// One text drawn as the plugin's font would draw it (or in the face and height given), on a
+// plain background, for comparison.
 static std::string Reference(const char* text, const RECT& rect, COLORREF background,
-                             COLORREF color, UINT flags) {
+                             COLORREF color, UINT flags, const char* face = nullptr, int height = 0) {
     Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, background);
-    HFONT font = CreateFontA(gState.style.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    HFONT font = CreateFontA(face ? height : gState.style.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gState.style.fontFace);
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face ? face : gState.style.fontFace);
     HGDIOBJ previous = SelectObject(canvas.dc, font);
     SetBkMode(canvas.dc, TRANSPARENT);
     SetTextColor(canvas.dc, color);
@@ -141,6 +141,71 @@ TEST_F(PaintTest, GradientsRunFromTheirStartToTheirEndColour) {
     EXPECT_EQ(canvas.At(time.right - 1, time.bottom - 1), RGB(255, 255, 0));
 }
 
+// How many pixels of two canvases of one size differ, and where the first is ("" when none).
+static std::string DifferingPixels(const Canvas& a, const Canvas& b) {
+    GdiFlush();
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (a.At(x, y) == b.At(x, y)) continue;
+            if (count++ == 0) first = " first at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    return count ? std::to_string(count) + " pixels differ," + first : "";
+}
+
+// The values each texture word must hand to the host's gradient.
+struct GradientArguments {
+    int type;
+    bool interlaced;
+    int bevelStyle, bevelPosition;
+};
+
+// The plugin's pixels against the host's gradient called directly: the outer texture over the
+// whole window with the bevel and border, then the panel over the time row with the bevel only.
+// No texts, so every pixel is the gradients'.
+TEST_F(PaintTest, TexturesReachTheHostGradientAsTheStyleSaysThem) {
+    struct Row {
+        const char* toolbar;
+        const char* panel;
+        int bevel, border;
+        GradientArguments outer, inner;
+    } rows[] = {
+        {"Raised Diagonal Gradient Bevel2 Interlaced", "Sunken CrossDiagonal Gradient Bevel1", 2, 1,
+         {QN_GRADIENT_DIAGONAL, true, QN_BEVEL_RAISED, QN_BEVEL_POSITION_2},
+         {QN_GRADIENT_CROSSDIAGONAL, false, QN_BEVEL_SUNKEN, QN_BEVEL_POSITION_1}},
+        {"Sunken Gradient Horizontal Bevel1", "Raised Vertical Gradient Interlaced Bevel2", 3, 2,
+         {QN_GRADIENT_HORIZONTAL, false, QN_BEVEL_SUNKEN, QN_BEVEL_POSITION_1},
+         {QN_GRADIENT_VERTICAL, true, QN_BEVEL_RAISED, QN_BEVEL_POSITION_2}},
+        {"Flat Elliptic Gradient Interlaced", "Sunken Pyramid Gradient Interlaced Bevel2", 1, 0,
+         {QN_GRADIENT_ELLIPTIC, true, QN_BEVEL_FLAT, 0},
+         {QN_GRADIENT_PYRAMID, true, QN_BEVEL_SUNKEN, QN_BEVEL_POSITION_2}},
+    };
+    const COLORREF from = RGB(0xf0, 0x80, 0x10), to = RGB(0x10, 0x40, 0xe0);
+    const COLORREF panelFrom = RGB(0x20, 0xd0, 0x60), panelTo = RGB(0xe0, 0x30, 0xa0);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.toolbar) + " / " + r.panel);
+        ResetPluginState();
+        AddZone("", "");
+        UseStyle(StyleText({"toolbar.color: #f08010", "toolbar.colorTo: #1040e0", "borderColor: #0000ff",
+                            "toolbar.windowLabel.color: #20d060", "toolbar.windowLabel.colorTo: #e030a0",
+                            "toolbar.label: Flat Solid", "toolbar.clock: Flat Solid"}) +
+                 "toolbar: " + r.toolbar + "\r\ntoolbar.windowLabel: " + r.panel + "\r\nbevelWidth: " +
+                 std::to_string(r.bevel) + "\r\nborderWidth: " + std::to_string(r.border) + "\r\n");
+        const int w = gState.style.windowWidth, h = gState.style.windowHeight;
+        Canvas painted(w, h, kSentinel), expected(w, h, kSentinel);
+        ASSERT_TRUE(painted.ok() && expected.ok());
+        PaintClock(painted.dc);
+        const GradientArguments& o = r.outer;
+        const GradientArguments& p = r.inner;
+        MakeGradient(expected.dc, MakeRect(0, 0, w, h), o.type, from, to, o.interlaced, o.bevelStyle,
+                     o.bevelPosition, r.bevel, kBorder, r.border);
+        MakeGradient(expected.dc, TimeRect(), p.type, panelFrom, panelTo, p.interlaced, p.bevelStyle,
+                     p.bevelPosition, r.bevel, 0, 0);
+        EXPECT_EQ(DifferingPixels(painted, expected), "");
+    }
+}
+
 TEST_F(PaintTest, AllLabelsInheritingDrawNoPanel) {
     AddZone("Oslo", "12:34");
     gState.style.panelColor = kPanel;     // kept, as nothing is read for the panel
@@ -155,6 +220,32 @@ TEST_F(PaintTest, AllLabelsInheritingDrawNoPanel) {
     EXPECT_GT(canvas.Count(time, kTime), 0);
     EXPECT_EQ(canvas.Count(time, kTime, false), 0);
     EXPECT_EQ(Reference("12:34", time, kOuter, kTime, 0x40825), canvas.Snapshot(time));
+}
+
+// Both rows in the style's face and height, neither the default face nor the default height.
+TEST_F(PaintTest, TextsArePaintedInTheStylesFaceAndHeight) {
+    struct Row { const char* face; int height; } rows[] = {{"DejaVu Sans Mono", 9}, {"DejaVu Serif", 11}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.face) + " " + std::to_string(r.height));
+        ResetPluginState();
+        AddZone("Wellington", "12:34");
+        UseStyle(SolidStyle(1, false) + "toolbar.font: " + r.face + "\r\ntoolbar.fontHeight: " +
+                 std::to_string(r.height) + "\r\n");
+        ASSERT_STREQ(gState.style.fontFace, r.face);
+        ASSERT_EQ(gState.style.fontHeight, r.height);
+        Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+        PaintClock(canvas.dc);
+        RECT name = NameRect(), time = TimeRect();
+        std::string paintedName = canvas.Snapshot(name), paintedTime = canvas.Snapshot(time);
+        // Compared as booleans: a row's pixels as text would drown the report.
+        EXPECT_TRUE(paintedName == Reference("Wellington", name, kOuter, kName, 0x40825)) << "name row";
+        EXPECT_TRUE(paintedTime == Reference("12:34", time, kPanel, kTime, 0x40825)) << "time row";
+        // Neither the default face nor the default height draws the same pixels.
+        EXPECT_FALSE(paintedName == Reference("Wellington", name, kOuter, kName, 0x40825, "Tahoma", r.height));
+        EXPECT_FALSE(paintedName == Reference("Wellington", name, kOuter, kName, 0x40825, r.face, 12));
+        EXPECT_FALSE(paintedTime == Reference("12:34", time, kPanel, kTime, 0x40825, "Tahoma", r.height));
+        EXPECT_FALSE(paintedTime == Reference("12:34", time, kPanel, kTime, 0x40825, r.face, 12));
+    }
 }
 
 TEST_F(PaintTest, EmptyListShowsTheMarkerAndAnEmptyPanel) {

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "plugin/plugin_state.h"
+#include "window/geometry.h"
+#include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"
+#include "tests/win/support/resource_count.h"
 
 namespace {
 
@@ -195,9 +198,24 @@ struct DeepFolder {
     }
 };
 
+// A style holding settings keys: a host asked with an empty file name answers from it.
+const char* const kStyleWithSettingsKeys =
+    "zonaro.x: 300\r\nzonaro.alwaysontop: true\r\nzonaro.autocycle: true\r\nzonaro.selected: styled\r\n"
+    "zonaro.online: true\r\nzonaro.online.url: http://127.0.0.1:1/styled.ini\r\nzonaro.transparency.alpha: 9\r\n";
+
+std::string UseStyleWithSettingsKeys() {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string style = std::string(temp) + "zsettings" + std::to_string(GetCurrentProcessId()) + ".style";
+    EXPECT_TRUE(HostWriteFile(style, kStyleWithSettingsKeys));
+    HostSetStylePath(style.c_str());
+    return style;
+}
+
 TEST(Settings, FolderTooDeepForTheFileNameCreatesNothingAndUsesDefaults) {
     HostOptions options;
     HostStart(options);
+    std::string style = UseStyleWithSettingsKeys();
     {
         DeepFolder deep;
         ASSERT_TRUE(deep.Make(252)) << deep.folder.size();
@@ -211,7 +229,108 @@ TEST(Settings, FolderTooDeepForTheFileNameCreatesNothingAndUsesDefaults) {
         endPlugin(deep.module);
         EXPECT_EQ(deep.Files(), std::vector<std::string>{"z.dll"});
     }
+    DeleteFileA(style.c_str());
     HostStop();
+}
+
+// Room for "zonaro.rc" but not for "online.ini": online mode goes off and the user is told why.
+TEST(Settings, OnlineListPathTooLongSwitchesOnlineModeOffAndSaysWhy) {
+    HostOptions options;
+    HostStart(options);
+    {
+        DeepFolder deep;
+        ASSERT_TRUE(deep.Make(250)) << deep.folder.size();
+        ASSERT_EQ(deep.folder.size() + strlen("zonaro.rc"), 259u);
+        std::string rc = deep.folder + "zonaro.rc";
+        ASSERT_TRUE(HostWriteFile(rc, RcText({"zonaro.online: true"})));
+        ASSERT_EQ(beginPlugin(deep.module), 0);
+        EXPECT_EQ(std::string(gState.rcPath), rc);
+        EXPECT_FALSE(gState.settings.online);
+        EXPECT_STREQ(gState.onlinePath, "");
+        EXPECT_TRUE(HostLogHas("status Zonaro -> Online mode off: the path of online.ini is too long!"));
+        EXPECT_EQ(HostLogCount("status "), 1);
+        EXPECT_EQ(HostLogCount("errorbox "), 0);
+        EXPECT_TRUE(gState.listEmpty);
+        endPlugin(deep.module);
+        std::vector<std::string> files = deep.Files();
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"z.dll", "zonaro.rc"}));
+        DeleteFileA(rc.c_str());   // so that the folders can go
+    }
+    HostStop();
+}
+
+// The plugin's own file name cannot be had: no folder, so no file is looked up or created
+// anywhere (the current directory included), every setting is its default and the list is empty.
+void* gRealGetModuleFileNameA;
+DWORD WINAPI FailingGetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size) {
+    if (buffer && size) buffer[0] = '\0';
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string n = found.cFileName;
+        if (n != "." && n != "..") names.push_back(n);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Settings, NoModuleFileNameCreatesNothingAnywhereAndUsesDefaults) {
+    PluginCase c;
+    c.Open();
+    std::string style = UseStyleWithSettingsKeys();
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    std::string here = std::string(cwd) + (cwd[strlen(cwd) - 1] == '\\' ? "" : "\\");
+    std::vector<std::string> hereBefore = FilesIn(here), folderBefore = FilesIn(c.folder);
+    gRealGetModuleFileNameA = ReplaceImport("kernel32.dll", "GetModuleFileNameA", (void*)FailingGetModuleFileNameA);
+    ASSERT_NE(gRealGetModuleFileNameA, nullptr);
+    int result = c.Start(THROUGH_BEGIN_PLUGIN);
+    ReplaceImport("kernel32.dll", "GetModuleFileNameA", gRealGetModuleFileNameA);
+    ASSERT_EQ(result, 0);
+    EXPECT_STREQ(gState.rcPath, "");
+    EXPECT_STREQ(gState.iniPath, "");
+    EXPECT_STREQ(gState.onlinePath, "");
+    ExpectStartUpDefaults();
+    EXPECT_TRUE(gState.listEmpty);
+    EXPECT_EQ(gState.list.head, nullptr);
+    EXPECT_TRUE(IsWindowVisible(gState.pluginWindow));
+    // The upper row reads "[empty]": as a zone of that name would paint it, unlike another name.
+    const DisplayStyle& st = gState.style;
+    Box box = NameRowBox(st.windowWidth, st.windowHeight, st.borderWidth);
+    RECT nameRow = MakeRect(box.left, box.top, box.right, box.bottom);
+    auto nameRowAs = [&](const char* zone) {
+        WorldTimeList saved = gState.list;
+        bool savedEmpty = gState.listEmpty;
+        WorldTimeList one = {};
+        if (zone) {
+            AppendEntry(&one, NewEntry(zone, true, 0, 0, ""));
+            gState.list = one;
+            gState.listEmpty = false;
+        }
+        Canvas canvas(st.windowWidth, st.windowHeight, RGB(1, 2, 3));
+        PaintClock(canvas.dc);
+        GdiFlush();
+        std::string shot = canvas.Snapshot(nameRow);
+        ClearList(&one);
+        gState.list = saved;
+        gState.listEmpty = savedEmpty;
+        return shot;
+    };
+    EXPECT_EQ(nameRowAs(nullptr), nameRowAs("[empty]"));
+    EXPECT_NE(nameRowAs(nullptr), nameRowAs("tovik"));
+    c.Stop();
+    EXPECT_EQ(FilesIn(here), hereBefore);
+    EXPECT_EQ(FilesIn(c.folder), folderBefore);
+    DeleteFileA(style.c_str());
 }
 
 }  // namespace

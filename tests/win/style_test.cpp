@@ -18,8 +18,7 @@ static void ResetPluginState() {
 }
 
 static void AddZone(const char* name) {
-    WorldTimeEntry* e = (WorldTimeEntry*)calloc(1, sizeof(WorldTimeEntry));
-    CopyText(e->name, sizeof e->name, name);
+    WorldTimeEntry* e = NewEntry(name, true, 0, 0, "");
     AppendEntry(&gState.list, e);
 }
 
@@ -221,28 +220,49 @@ TEST_F(StyleTest, FontFaceAndHeight) {
     }
 }
 
+// The widest of the texts in this face and height.
+static int WidestOnDisplay(const std::vector<const char*>& texts, const char* face, int height) {
+    int widest = 0;
+    for (const char* t : texts) widest = std::max(widest, TextWidthOnDisplay(t, face, height));
+    return widest;
+}
+
 TEST_F(StyleTest, SizeFollowsWidestTextAndBorder) {
     struct Row {
         std::vector<const char*> names;
         bool twelveHour;
         int border;
+        const char* face;   // null: the style names no font
+        int height;
     } rows[] = {
-        {{}, false, 1}, {{}, true, 1}, {{"Wellington_and_Chatham_Islands", "Oslo"}, false, 1},
-        {{"Oslo"}, false, 0}, {{"Oslo"}, true, 3}};
+        {{}, false, 1, nullptr, 12}, {{}, true, 1, nullptr, 12},
+        {{"Wellington_and_Chatham_Islands", "Oslo"}, false, 1, nullptr, 12},
+        {{"Oslo"}, false, 0, nullptr, 12}, {{"Oslo"}, true, 3, nullptr, 12},
+        // Another face and height: each differs from the default in width.
+        {{"Wellington_and_Chatham_Islands", "Oslo"}, false, 1, "DejaVu Sans Mono", 9},
+        {{"Wellington_and_Chatham_Islands"}, true, 2, "DejaVu Serif", 10}};
     Open();
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.names.size()) + " names, border " + std::to_string(r.border));
+        SCOPED_TRACE(std::to_string(r.names.size()) + " names, border " + std::to_string(r.border) + ", " +
+                     (r.face ? r.face : "no font") + " " + std::to_string(r.height));
         ResetPluginState();
         for (const char* n : r.names) AddZone(n);
         gState.settings.twelveHourDisplay = r.twelveHour;
-        UseStyle("borderWidth: " + std::to_string(r.border) + "\r\n");
+        std::string style = "borderWidth: " + std::to_string(r.border) + "\r\n";
+        if (r.face)
+            style += std::string("toolbar.font: ") + r.face + "\r\ntoolbar.fontHeight: " + std::to_string(r.height) + "\r\n";
+        UseStyle(style);
         ReadStyle();
-        int widest = 0;
         std::vector<const char*> texts = r.names;
         texts.push_back(r.twelveHour ? "10:57 PM" : "22:57");
         texts.push_back("[empty]");
-        for (const char* t : texts) widest = std::max(widest, TextWidthOnDisplay(t, "Tahoma", 12));
+        const char* face = r.face ? r.face : "Tahoma";
+        int widest = WidestOnDisplay(texts, face, r.height);
         EXPECT_GT(widest, 0);
+        if (r.face) {   // else a wrong face or height could not show
+            ASSERT_NE(widest, WidestOnDisplay(texts, "Tahoma", r.height));
+            ASSERT_NE(widest, WidestOnDisplay(texts, face, 12));
+        }
         EXPECT_EQ(gState.style.windowWidth, widest + 2 * r.border + 10);
         EXPECT_EQ(gState.style.windowHeight, 2 * r.border + 33);
     }

@@ -45,6 +45,9 @@ protected:
                "zonaro.selected: London"});
     }
     std::string Rc() const { return plugin.ReadFile("zonaro.rc"); }
+    // The update region shows whether a repaint was asked for since the last ForgetRepaints.
+    void ForgetRepaints() const { ValidateRect(window, NULL); }
+    bool RepaintAsked() const { return GetUpdateRect(window, NULL, FALSE) != FALSE; }
 };
 
 TEST_F(WindowInputTest, DoubleClickOnTheLastEntrySelectsTheFirstAndAnnouncesIt) {
@@ -53,13 +56,17 @@ TEST_F(WindowInputTest, DoubleClickOnTheLastEntrySelectsTheFirstAndAnnouncesIt) 
         SCOPED_TRACE(message);
         Select("Tokyo");
         HostClearLog();
+        ForgetRepaints();
         EXPECT_EQ(SendMessageA(window, message, message == WM_NCLBUTTONDBLCLK ? HTCAPTION : 0, 0), 0);
         EXPECT_EQ(CurrentName(), "London");
+        EXPECT_TRUE(RepaintAsked());
         EXPECT_NE(Rc().find("zonaro.selected: London"), std::string::npos) << Rc();
         EXPECT_TRUE(HostLogHas("status Zonaro -> London selected!"));
 
+        ForgetRepaints();
         SendMessageA(window, message, 0, 0);
         EXPECT_EQ(CurrentName(), "Berlin");
+        EXPECT_TRUE(RepaintAsked());
         EXPECT_NE(Rc().find("zonaro.selected: Berlin"), std::string::npos) << Rc();
         EXPECT_TRUE(HostLogHas("status Zonaro -> Berlin selected!"));
     }
@@ -67,8 +74,10 @@ TEST_F(WindowInputTest, DoubleClickOnTheLastEntrySelectsTheFirstAndAnnouncesIt) 
 
 TEST_F(WindowInputTest, DoubleClickWithOneEntryReselectsIt) {
     Start({"zonaro.snapwindow: false"}, "*WorldTime Solo + 2 EU\r\n");
+    ForgetRepaints();
     SendMessageA(window, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
     EXPECT_EQ(CurrentName(), "Solo");
+    EXPECT_TRUE(RepaintAsked());
     EXPECT_NE(Rc().find("zonaro.selected: Solo"), std::string::npos);
     EXPECT_TRUE(HostLogHas("status Zonaro -> Solo selected!"));
 }
@@ -86,8 +95,10 @@ TEST_F(WindowInputTest, WheelMovesOneEntryEachWayAndWritesNothing) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.from) + " " + std::to_string(r.delta));
         Select(r.from);
+        ForgetRepaints();
         EXPECT_EQ(SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)r.delta), MAKELPARAM(30, 30)), 0);
         EXPECT_EQ(CurrentName(), r.to);
+        EXPECT_TRUE(RepaintAsked());
     }
     EXPECT_EQ(Rc(), rcBefore);
     EXPECT_EQ(HostLogCount("status "), 0);
@@ -96,18 +107,20 @@ TEST_F(WindowInputTest, WheelMovesOneEntryEachWayAndWritesNothing) {
 TEST_F(WindowInputTest, TimersCycleAndIgnoreUnknownIds) {
     StartFloating();
     std::string rcBefore = Rc();
-    struct Row { WPARAM timer; bool listEmpty; const char* from; const char* to; } rows[] = {
-        {CYCLE_TIMER, false, "Tokyo", "London"},
-        {CYCLE_TIMER, false, "London", "Berlin"},
-        {77, false, "Berlin", "Berlin"},
-        {CYCLE_TIMER, true, "Berlin", "Berlin"},   // idle while the list is being rebuilt
-        {CLOCK_TIMER, true, "Berlin", "Berlin"}};
+    struct Row { WPARAM timer; bool listEmpty; const char* from; const char* to; bool repaints; } rows[] = {
+        {CYCLE_TIMER, false, "Tokyo", "London", true},
+        {CYCLE_TIMER, false, "London", "Berlin", true},
+        {77, false, "Berlin", "Berlin", false},
+        {CYCLE_TIMER, true, "Berlin", "Berlin", false},   // idle while the list is being rebuilt
+        {CLOCK_TIMER, true, "Berlin", "Berlin", false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.timer) + (r.listEmpty ? " empty" : ""));
         Select(r.from);
         gState.listEmpty = r.listEmpty;
+        ForgetRepaints();
         EXPECT_EQ(SendMessageA(window, WM_TIMER, r.timer, 0), 0);
         EXPECT_EQ(CurrentName(), r.to);
+        EXPECT_EQ(RepaintAsked(), r.repaints);
         gState.listEmpty = false;
     }
     EXPECT_EQ(Rc(), rcBefore);
@@ -278,19 +291,26 @@ TEST_F(WindowInputTest, ExtraButtonWithoutSlitDoesNothing) {
     EXPECT_TRUE(HostEvents().empty());
 }
 
-TEST_F(WindowInputTest, ReconfigureLaysTheWindowOutAgain) {
+TEST_F(WindowInputTest, ReconfigureLaysTheWindowOutAgainAndRepaints) {
     Start({"zonaro.x: 20", "zonaro.y: 20", "zonaro.snapwindow: false"}, kZones, true);
-    ASSERT_TRUE(plugin.WriteFile("new.style", "borderWidth: 4\r\n"));
-    HostSetStylePath(plugin.Path("new.style").c_str());
-    EXPECT_EQ(SendMessageA(window, HOST_RECONFIGURE, 0, 0), 0);
-    RECT rect;
-    GetWindowRect(window, &rect);
-    EXPECT_EQ(rect.bottom - rect.top, 41);
-    EXPECT_EQ(rect.right - rect.left, gState.style.windowWidth);
-    EXPECT_EQ(HostLogCount("slit update"), 0);
-
-    gState.settings.dockedToSlit = true;   // docked: the slit is asked to place it again
-    SendMessageA(window, HOST_RECONFIGURE, 0, 0);
-    gState.settings.dockedToSlit = false;
-    EXPECT_EQ(HostLogCount("slit update"), 1);
+    struct Row { const char* style; bool docked; int slitUpdates; } rows[] = {
+        {"borderWidth: 4\r\n", false, 0},                            // a new size
+        {"borderWidth: 4\r\ntoolbar.color: #123456\r\n", false, 0},  // new colours only: nothing moves
+        {"borderWidth: 4\r\n", true, 1}};   // docked: the slit is asked to place it again
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.style) + (r.docked ? " docked" : ""));
+        ASSERT_TRUE(plugin.WriteFile("new.style", r.style));
+        HostSetStylePath(plugin.Path("new.style").c_str());
+        gState.settings.dockedToSlit = r.docked;
+        HostClearLog();
+        ForgetRepaints();
+        EXPECT_EQ(SendMessageA(window, HOST_RECONFIGURE, 0, 0), 0);
+        gState.settings.dockedToSlit = false;
+        RECT rect;
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.bottom - rect.top, 41);
+        EXPECT_EQ(rect.right - rect.left, gState.style.windowWidth);
+        EXPECT_EQ(HostLogCount("slit update"), r.slitUpdates);
+        EXPECT_TRUE(RepaintAsked());
+    }
 }

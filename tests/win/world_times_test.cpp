@@ -59,6 +59,7 @@ TEST(WorldTimes, LinesThroughTheHostReaderAndTokenizer) {
         {"*WorldTime joined +1 EU", nullptr},
         {"*WorldTime nolocation + 1", nullptr},
         {"*WorldTime \"New York\" - 5 US", nullptr},
+        {"*WorldTime \"\" + 1 EU", nullptr},                 // no name
         {"*Worldtimes other + 1 EU", nullptr},
         {"! *WorldTime comment + 1 EU", nullptr},
         {"", nullptr},
@@ -116,6 +117,62 @@ TEST(WorldTimes, TenThousandEntriesLoadAndAreFreed) {
     ResourceCounts after = CurrentResourceCounts();
     StopResourceCounting();
     EXPECT_LT(after.heapBlocks, before.heapBlocks + 100);   // the host's log and caches, not the chain
+}
+
+// A list far past the bound: the first 10,000 zones load in memory that follows their texts, the
+// user is told once how many accepted lines were left out, and the plugin paints, stops and saves.
+TEST(WorldTimes, HugeListLoadsTenThousandZonesAndSaysHowManyWereSkipped) {
+    PluginCase c;
+    c.Open();
+    std::string text;
+    for (int i = 0; i < 200000; ++i) {
+        text += "*WorldTime zone" + std::to_string(i) + " + 1 EU\r\n";
+        if (i % 1000 == 999) text += "! a comment is not counted\r\n*WorldTime \"two words\" + 1 EU\r\n";
+    }
+    ASSERT_TRUE(c.WriteIni(text));
+    ASSERT_TRUE(c.WriteRc(RcText({"zonaro.selected: zone9999", "zonaro.x: 20"})));
+    StartResourceCounting();
+    ResourceCounts before = CurrentResourceCounts();
+    ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+    ResourceCounts started = CurrentResourceCounts();
+    std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 10000u);
+    EXPECT_EQ(names.back(), "zone9999");
+    EXPECT_EQ(gState.list.current, gState.list.tail);
+    EXPECT_EQ(HostLogCount("status "), 1);
+    EXPECT_TRUE(HostLogHas("status Zonaro -> 190000 lines skipped: a list holds at most 10000 zones!"));
+    // About a hundred bytes a zone; three 4096-byte texts each would be over 120 MB.
+    EXPECT_LT(started.heapBytes - before.heapBytes, 2u * 1024 * 1024);
+    UpdateClock();
+    RedrawWindow(gState.pluginWindow, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_STRNE(gState.list.current->timeText, "");
+    gState.settings.x = 25;
+    c.Stop();
+    StopResourceCounting();
+    EXPECT_EQ(ReadInt(c.Path("zonaro.rc").c_str(), "zonaro.x:", -1), 25);
+    EXPECT_STREQ(ReadString(c.Path("zonaro.rc").c_str(), "zonaro.selected:", "?"), "zone9999");
+}
+
+// At most 16 MiB of a list is read, counting every line the host delivers with its line end;
+// what lies past that is not there.
+TEST(WorldTimes, ListIsReadUpToSixteenMebibytes) {
+    const std::string comment = "!" + std::string(3999, 'x');   // 4,000 bytes and a line end
+    struct Row { int comments; std::vector<std::string> names; } rows[] = {
+        {4193, {"early", "late"}},   // 24 + 4193 * 4001 + 23 bytes: just within
+        {4194, {"early"}},           // one comment more: the last line lies past the bound
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.comments);
+        PluginCase c;
+        c.Open();
+        std::string text = "*WorldTime early + 1 EU\r\n";
+        for (int i = 0; i < r.comments; ++i) text += comment + "\r\n";
+        text += "*WorldTime late + 1 EU\r\n";
+        ASSERT_TRUE(c.WriteIni(text));
+        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        EXPECT_EQ(Names(), r.names);
+        EXPECT_EQ(HostLogCount("status "), 0);
+    }
 }
 
 TEST(WorldTimes, AwkwardFilesReadWithoutHarmToTheirNeighbours) {

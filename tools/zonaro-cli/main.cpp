@@ -1,4 +1,7 @@
 // zonaro-cli: checks a world-time list line by line and shows its zones' times at a UTC minute.
+#include "clock/glance_text.h"
+#include "clock/tz_names.h"
+#include "clock/tz_zone.h"
 #include "clock/zone_time.h"
 #include "common/text.h"
 #include "config/world_time_list.h"
@@ -15,7 +18,10 @@ enum { EXIT_SOME_ACCEPTED = 0, EXIT_NONE_ACCEPTED = 1, EXIT_TROUBLE = 2 };
 
 static const char USAGE[] =
     "usage: zonaro-cli check FILE\n"
-    "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--12h]\n";
+    "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--12h]\n"
+    "       zonaro-cli glance FILE [--at YYYY-MM-DDTHH:MMZ] [--here OFFSET] [--12h]\n"
+    "       zonaro-cli zones [PATTERN]\n"
+    "       zonaro-cli version\n";
 
 // The loader's buffers: one line, five tokens and the rest of the line, 4096 bytes each.
 // Static, so that the console program's stack holds none of them.
@@ -28,21 +34,27 @@ struct ListFile {
     int lineNumber;
 };
 
-enum LineKind { LINE_KIND_END, LINE_KIND_TOO_LONG, LINE_KIND_JUDGED };
+enum LineKind { LINE_KIND_END, LINE_KIND_TOO_LONG, LINE_KIND_BLANK, LINE_KIND_JUDGED };
 
 static bool OpenList(ListFile* list, const char* path) {
     list->lineNumber = 0;
     list->file = fopen(path, "rb");
-    if (!list->file) fprintf(stderr, "zonaro-cli: cannot read %s: %s\n", path, strerror(errno));
-    return list->file != NULL;
+    if (!list->file) {
+        fprintf(stderr, "zonaro-cli: cannot read %s: %s\n", path, strerror(errno));
+        return false;
+    }
+    SkipByteOrderMark(list->file);   // as the host's FileOpen does
+    return true;
 }
 
-// Reads and judges the next physical line; tokens point at the line's tokens afterwards.
+// Reads and judges the next physical line as the plugin's host reads it: its ends trimmed,
+// and a blank line never delivered. Tokens point at the line's tokens afterwards.
 static LineKind NextLine(ListFile* list, const char* tokens[5], ListLineVerdict* verdict) {
-    RawLineResult raw = ReadRawLine(list->file, gLine, sizeof gLine);
-    if (raw == RAW_LINE_END) return LINE_KIND_END;
+    CommandLineResult read = ReadCommandLine(list->file, gLine, sizeof gLine);
+    if (read == COMMAND_LINE_END) return LINE_KIND_END;
     ++list->lineNumber;
-    if (raw == RAW_LINE_TOO_LONG) return LINE_KIND_TOO_LONG;
+    if (read == COMMAND_LINE_TOO_LONG) return LINE_KIND_TOO_LONG;
+    if (read == COMMAND_LINE_BLANK) return LINE_KIND_BLANK;
     char* buffers[5];
     for (int i = 0; i < 5; ++i) {
         buffers[i] = gTokenBuffers[i];
@@ -73,27 +85,66 @@ static void FormatOffset(const WorldTimeEntry* e, char* out, size_t size) {
     snprintf(out, size, "%s%u:%02d", negative ? "-" : "", hours, minutes);
 }
 
+// Seconds east of UTC as "+5:30", "-4:00", "+0:00" (and ":SS" when there are seconds).
+static void FormatZoneOffset(long seconds, char* out, size_t size) {
+    char sign = seconds < 0 ? '-' : '+';
+    long a = seconds < 0 ? -seconds : seconds;
+    if (a % 60)
+        snprintf(out, size, "%c%ld:%02ld:%02ld", sign, a / 3600, a / 60 % 60, a % 60);
+    else
+        snprintf(out, size, "%c%ld:%02ld", sign, a / 3600, a / 60 % 60);
+}
+
+// A location with a "/" is meant as a tz zone: says when it names none (and what it may have
+// meant), or when the line's own offset is not the zone's standard offset of today.
+static void WarnAboutZone(int lineNumber, const WorldTimeEntry* e, const char* offsetText, time_t now) {
+    if (!strchr(e->location, '/')) return;
+    if (e->tzZone < 0) {
+        printf("%d: warning: %s names no zone of the tz database; the line's offset is used, without "
+               "daylight saving",
+               lineNumber, e->location);
+        int nearest[3];
+        int n = TzNearestNames(e->location, nearest, 3);
+        for (int i = 0; i < n; ++i) printf("%s%s", i == 0 ? "; nearest: " : ", ", TzNameAt(nearest[i]));
+        printf("\n");
+        return;
+    }
+    long standard = TzStandardOffsetAt(e->tzZone, (long long)now);
+    long long line = (e->ahead ? 1 : -1) * ((long long)e->hours * 3600 + e->minutes * 60);
+    if (line == standard) return;
+    char zoneOffset[32];
+    FormatZoneOffset(standard, zoneOffset, sizeof zoneOffset);
+    printf("%d: warning: %s %s is not the standard offset of %s today, %s; the zone's time is shown\n",
+           lineNumber, e->ahead ? "+" : "-", offsetText, e->location, zoneOffset);
+}
+
 static int RunCheck(const char* path) {
     ListFile list;
     if (!OpenList(&list, path)) return EXIT_TROUBLE;
-    static WorldTimeEntry entry;
     int accepted = 0, skipped = 0;
     const char* tokens[5];
     ListLineVerdict verdict = LINE_ACCEPTED;
     LineKind kind;
     while ((kind = NextLine(&list, tokens, &verdict)) != LINE_KIND_END) {
-        if (kind == LINE_KIND_TOO_LONG) {
-            printf("%d: skipped: line too long\n", list.lineNumber);
+        if (kind == LINE_KIND_TOO_LONG || kind == LINE_KIND_BLANK) {
+            printf("%d: skipped: %s\n", list.lineNumber, kind == LINE_KIND_BLANK ? "blank line" : "line too long");
             ++skipped;
         } else if (verdict != LINE_ACCEPTED) {
             printf("%d: skipped: %s\n", list.lineNumber, ListLineVerdictText(verdict));
             ++skipped;
         } else {
-            FillEntry(&entry, tokens);
+            WorldTimeEntry* entry = NewEntryFromTokens(tokens);
+            if (!entry) {
+                fprintf(stderr, "zonaro-cli: out of memory at line %d of %s\n", list.lineNumber, path);
+                fclose(list.file);
+                return EXIT_TROUBLE;
+            }
             char offset[32];
-            FormatOffset(&entry, offset, sizeof offset);
-            printf("%d: accepted %s %s %s %s\n", list.lineNumber, entry.name, entry.ahead ? "+" : "-",
-                   offset, entry.location);
+            FormatOffset(entry, offset, sizeof offset);
+            printf("%d: accepted %s %s %s %s\n", list.lineNumber, entry->name, entry->ahead ? "+" : "-",
+                   offset, entry->location);
+            WarnAboutZone(list.lineNumber, entry, offset, time(NULL));
+            free(entry);
             ++accepted;
         }
     }
@@ -151,13 +202,12 @@ static int LoadChain(const char* path, WorldTimeList* chain) {
     LineKind kind;
     while ((kind = NextLine(&list, tokens, &verdict)) != LINE_KIND_END) {
         if (kind != LINE_KIND_JUDGED || verdict != LINE_ACCEPTED) continue;
-        WorldTimeEntry* entry = (WorldTimeEntry*)malloc(sizeof(WorldTimeEntry));
+        WorldTimeEntry* entry = NewEntryFromTokens(tokens);
         if (!entry) {
             fprintf(stderr, "zonaro-cli: out of memory at line %d of %s\n", list.lineNumber, path);
             fclose(list.file);
             return EXIT_TROUBLE;
         }
-        FillEntry(entry, tokens);
         AppendEntry(chain, entry);
     }
     return CloseList(&list, path) ? EXIT_SOME_ACCEPTED : EXIT_TROUBLE;
@@ -175,15 +225,80 @@ static int RunTimes(const char* path, const struct tm* utc, bool twelveHour) {
     return result;
 }
 
+// The viewer's offset from UTC: an optional sign, hours 0..23 and optionally ":MM" ("+1", "-3:30").
+static bool ParseViewerOffset(const char* text, long* seconds) {
+    const char* p = text;
+    bool west = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    int hours = 0, minutes = 0;
+    int hourDigits = p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9' ? 2 : 1;
+    if (!Digits(p, hourDigits, &hours) || hours > 23) return false;
+    p += hourDigits;
+    if (*p == ':') {
+        if (!Digits(p + 1, 2, &minutes) || minutes > 59) return false;
+        p += 3;
+    }
+    if (*p != '\0') return false;
+    *seconds = (hours * 60L + minutes) * 60L * (west ? -1 : 1);
+    return true;
+}
+
+// The tooltip's lines, the list's first zone current as after a fresh load; 0 for no line limit.
+static int RunGlance(const char* path, const struct tm* utc, long viewerOffsetSeconds, bool twelveHour) {
+    WorldTimeList chain = {NULL, NULL, NULL};
+    int result = LoadChain(path, &chain);
+    if (result == EXIT_SOME_ACCEPTED) {
+        static char text[GLANCE_TEXT_SIZE];
+        BuildGlanceText(&chain, utc, viewerOffsetSeconds, twelveHour, 0x7fffffff, text, sizeof text);
+        for (const char* c = text; *c; ++c)
+            if (*c != '\r') putchar(*c);  // the text's CR LF line ends as this stream writes them
+        putchar('\n');
+        if (!chain.head) result = EXIT_NONE_ACCEPTED;
+    }
+    ClearList(&chain);
+    return result;
+}
+
 static int UsageError(const char* problem, const char* detail) {
     fprintf(stderr, "zonaro-cli: %s%s\n%s", problem, detail, USAGE);
     return EXIT_TROUBLE;
+}
+
+static char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + ('a' - 'A')) : c; }
+
+static bool ContainsNoCase(const char* text, const char* part) {
+    for (; *text; ++text) {
+        size_t i = 0;
+        while (part[i] && FoldCase(text[i]) == FoldCase(part[i])) ++i;
+        if (!part[i]) return true;
+    }
+    return !*part;
+}
+
+// The zone names that contain pattern, case ignored (all of them without one).
+static int RunZones(const char* pattern) {
+    int listed = 0;
+    for (int i = 0; i < TzNameCount(); ++i) {
+        if (!ContainsNoCase(TzNameAt(i), pattern)) continue;
+        printf("%s\n", TzNameAt(i));
+        ++listed;
+    }
+    return listed > 0 ? EXIT_SOME_ACCEPTED : EXIT_NONE_ACCEPTED;
 }
 
 int main(int argc, char** argv) {
     if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
         fputs(USAGE, stdout);
         return 0;
+    }
+    if (argc >= 2 && strcmp(argv[1], "version") == 0) {
+        if (argc != 2) return UsageError("unexpected argument: ", argv[2]);
+        printf("tz database %s\n", TzDataVersion());
+        return 0;
+    }
+    if (argc >= 2 && strcmp(argv[1], "zones") == 0) {
+        if (argc > 3) return UsageError("unexpected argument: ", argv[3]);
+        return RunZones(argc == 3 ? argv[2] : "");
     }
     if (argc < 3) return UsageError("missing command or FILE", "");
     const char* command = argv[1];
@@ -192,9 +307,11 @@ int main(int argc, char** argv) {
         if (argc != 3) return UsageError("unexpected argument: ", argv[3]);
         return RunCheck(path);
     }
-    if (strcmp(command, "times") != 0) return UsageError("unknown command: ", command);
+    bool glance = strcmp(command, "glance") == 0;
+    if (!glance && strcmp(command, "times") != 0) return UsageError("unknown command: ", command);
 
     bool twelveHour = false, atGiven = false;
+    long viewerOffsetSeconds = 0;
     struct tm utc = {};
     for (int i = 3; i < argc; ++i) {
         if (strcmp(argv[i], "--12h") == 0) {
@@ -204,6 +321,10 @@ int main(int argc, char** argv) {
             if (!ParseUtcMinute(argv[++i], &utc))
                 return UsageError("invalid --at (want a real UTC minute, YYYY-MM-DDTHH:MMZ): ", argv[i]);
             atGiven = true;
+        } else if (glance && strcmp(argv[i], "--here") == 0) {
+            if (i + 1 >= argc) return UsageError("--here needs an offset like +1 or -3:30", "");
+            if (!ParseViewerOffset(argv[++i], &viewerOffsetSeconds))
+                return UsageError("invalid --here (want an offset like +1 or -3:30): ", argv[i]);
         } else {
             return UsageError("unknown option: ", argv[i]);
         }
@@ -217,5 +338,5 @@ int main(int argc, char** argv) {
         }
         utc = *broken;
     }
-    return RunTimes(path, &utc, twelveHour);
+    return glance ? RunGlance(path, &utc, viewerOffsetSeconds, twelveHour) : RunTimes(path, &utc, twelveHour);
 }

@@ -1,0 +1,287 @@
+// The embedded tz table: names, POSIX rules, offsets against Python's zoneinfo, and zone names as list locations.
+#include "clock/tz_names.h"
+#include "clock/tz_rule.h"
+#include "clock/tz_zone.h"
+#include "clock/zone_time.h"
+#include "config/world_time_list.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <time.h>
+
+namespace {
+
+struct Expected {
+    const char* zone;
+    long long utc;
+    long offset;
+    int dst;
+    const char* shown;  // the zone's clock in the minute utc falls in
+};
+
+const Expected kExpected[] = {
+#include "tz_expected.inc"
+};
+
+// "YYYY-MM-DD HH:MM:SS" UTC as seconds since 1970.
+long long Seconds(const char* text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    EXPECT_EQ(sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s), 6) << text;
+    return DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
+}
+
+// The broken-down UTC minute of t, as gmtime gives it (t >= 0).
+struct tm UtcMinute(long long t) {
+    long long days = t / 86400;
+    long long y = YearOfDays(days);
+    struct tm u = {};
+    u.tm_year = (int)(y - 1900);
+    int month = 12;
+    while (DaysFromCivil(y, month, 1) > days) --month;
+    u.tm_mon = month - 1;
+    u.tm_mday = (int)(days - DaysFromCivil(y, month, 1)) + 1;
+    u.tm_hour = (int)(t % 86400 / 3600);
+    u.tm_min = (int)(t % 3600 / 60);
+    u.tm_wday = (int)((days + 4) % 7);
+    u.tm_yday = (int)(days - DaysFromCivil(y, 1, 1));
+    return u;
+}
+
+std::string Shown(long long t, const char* location, bool ahead, const char* hours, bool twelve) {
+    const char* tokens[5] = {"*WorldTime", "x", ahead ? "+" : "-", hours, location};
+    WorldTimeEntry* e = NewEntryFromTokens(tokens);
+    if (!e) return "no memory";
+    struct tm u = UtcMinute(t);
+    RecomputeTimes(e, &u, twelve);
+    std::string shown = e->timeText;
+    free(e);
+    return shown;
+}
+
+}  // namespace
+
+TEST(TzZones, OffsetsAndShownTimesAgreeWithPythonZoneinfo) {
+    ASSERT_GT(sizeof kExpected / sizeof kExpected[0], 5000u);
+    int checked = 0;
+    for (const Expected& x : kExpected) {
+        int zone = TzFindZone(x.zone);
+        long offset = 0;
+        bool dst = false;
+        TzOffsetAt(zone, x.utc, &offset, &dst);
+        struct tm u = UtcMinute(x.utc);
+        char shown[16];
+        FormatZoneTime(&u, true, 0, 0, x.zone, false, shown, sizeof shown);
+        if (zone >= 0 && offset == x.offset && dst == (x.dst != 0) && strcmp(shown, x.shown) == 0) {
+            ++checked;
+            continue;
+        }
+        SCOPED_TRACE(std::string(x.zone) + " at " + std::to_string(x.utc));
+        EXPECT_GE(zone, 0);
+        EXPECT_EQ(offset, x.offset);
+        EXPECT_EQ(dst, x.dst != 0);
+        EXPECT_STREQ(shown, x.shown);
+    }
+    EXPECT_EQ(checked, (int)(sizeof kExpected / sizeof kExpected[0]));
+}
+
+TEST(TzZones, NamesMatchIgnoringCaseAndLinksShareTheirZone) {
+    struct Row { const char* name; const char* sameAs; } rows[] = {
+        {"America/New_York", "America/New_York"}, {"america/new_york", "America/New_York"},
+        {"US/Eastern", "America/New_York"},       {"us/EASTERN", "America/New_York"},
+        {"Asia/Calcutta", "Asia/Kolkata"},        {"ASIA/KOLKATA", "Asia/Kolkata"},
+        {"America/Argentina/Buenos_Aires", "America/Buenos_Aires"},
+        {"Etc/UTC", "Etc/UTC"},                   {"Pacific/Chatham", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        int zone = TzFindZone(r.name);
+        EXPECT_GE(zone, 0);
+        if (r.sameAs) {
+            EXPECT_EQ(zone, TzFindZone(r.sameAs));
+        }
+    }
+    const char* none[] = {"Europe/Berln", "Europe/Berlin ", "Europe", "Europe/", "/", "", "EU", "UTC",
+                          "Japan", "America/New_York/x", "America/New_Yor"};
+    for (const char* n : none) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(TzFindZone(n), -1);
+    }
+}
+
+TEST(TzZones, NamesAreSortedWithCaseFoldedAndEachContainsASlash) {
+    ASSERT_GT(TzNameCount(), 400);
+    for (int i = 0; i < TzNameCount(); ++i) {
+        SCOPED_TRACE(TzNameAt(i));
+        EXPECT_NE(strchr(TzNameAt(i), '/'), nullptr);
+        EXPECT_EQ(TzFindZone(TzNameAt(i)), TzZoneOfName(i));
+    }
+    EXPECT_EQ(strlen(TzDataVersion()), 5u);  // "2025b": four digits of year and a letter
+}
+
+TEST(TzZones, NearestNamesToATypo) {
+    struct Row { const char* typo; const char* first; } rows[] = {
+        {"Europe/Berln", "Europe/Berlin"},
+        {"america/santigo", "America/Santiago"},
+        {"Asia/Teheran", "Asia/Tehran"},
+        {"Australia/LordHowe", "Australia/Lord_Howe"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typo);
+        int found[3];
+        ASSERT_EQ(TzNearestNames(r.typo, found, 3), 3);
+        EXPECT_STREQ(TzNameAt(found[0]), r.first);
+    }
+}
+
+TEST(TzZones, StandardOffsetLeavesDaylightSavingOut) {
+    struct Row { const char* zone; const char* utc; long standard; } rows[] = {
+        {"America/New_York", "2026-01-15 12:00:00", -18000},
+        {"America/New_York", "2026-07-01 12:00:00", -18000},
+        {"Australia/Lord_Howe", "2026-01-15 12:00:00", 37800},  // half an hour of daylight saving
+        {"Europe/Dublin", "2026-01-15 12:00:00", 3600},         // the database's winter is its saving time
+        {"Africa/Casablanca", "2026-03-01 12:00:00", 3600},     // Ramadan, listed change by change
+        {"Asia/Kolkata", "2026-07-01 12:00:00", 19800},
+        {"America/Sao_Paulo", "2018-01-15 12:00:00", -10800},  // before saving time ended there
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.zone) + " " + r.utc);
+        EXPECT_EQ(TzStandardOffsetAt(TzFindZone(r.zone), Seconds(r.utc)), r.standard);
+    }
+}
+
+TEST(TzRules, ReadsTheDatabaseForms) {
+    struct Row {
+        const char* text;
+        long standard, daylight;
+        bool hasDaylight;
+        char startForm;
+        int sa, sb, sc;
+        long startSeconds;
+        char endForm;
+        int ea, eb, ec;
+        long endSeconds;
+    } rows[] = {
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 3600, 7200, true, 'M', 3, 5, 0, 7200, 'M', 10, 5, 0, 10800},
+        {"EST5", -18000, -18000, false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", 37800, 39600, true, 'M', 10, 1, 0, 7200, 'M', 4, 1, 0, 7200},
+        {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", -7200, -3600, true, 'M', 3, 5, 0, -3600, 'M', 10, 5, 0, 0},
+        {"EET-2EEST,M3.4.4/50,M10.4.4/50", 7200, 10800, true, 'M', 3, 4, 4, 180000, 'M', 10, 4, 4, 180000},
+        {"EST5EDT,0/0,J365/25", -18000, -14400, true, 'n', 0, 0, 0, 0, 'J', 365, 0, 0, 90000},
+        {"NST3:30NDT,M3.2.0,M11.1.0", -12600, -9000, true, 'M', 3, 2, 0, 7200, 'M', 11, 1, 0, 7200},
+        {"IST-1GMT0,M10.5.0,M3.5.0/1", 3600, 0, true, 'M', 10, 5, 0, 7200, 'M', 3, 5, 0, 3600},
+        {"<-0330>3:30:15", -12615, -12615, false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        TzRule rule;
+        ASSERT_TRUE(ParseTzRule(r.text, &rule));
+        EXPECT_EQ(rule.standard, r.standard);
+        EXPECT_EQ(rule.daylight, r.daylight);
+        EXPECT_EQ(rule.hasDaylight, r.hasDaylight);
+        if (!r.hasDaylight) continue;
+        EXPECT_EQ(rule.start.form, r.startForm);
+        EXPECT_EQ(rule.start.a, r.sa);
+        EXPECT_EQ(rule.start.b, r.sb);
+        EXPECT_EQ(rule.start.c, r.sc);
+        EXPECT_EQ(rule.start.seconds, r.startSeconds);
+        EXPECT_EQ(rule.end.form, r.endForm);
+        EXPECT_EQ(rule.end.a, r.ea);
+        EXPECT_EQ(rule.end.b, r.eb);
+        EXPECT_EQ(rule.end.c, r.ec);
+        EXPECT_EQ(rule.end.seconds, r.endSeconds);
+    }
+    const char* bad[] = {"", "EST", "ES5", "<EST5", "EST5EDT", "EST5EDT,M3.2.0", "EST5EDT,M13.1.0,M1.1.0",
+                         "EST5EDT,M3.6.0,M11.1.0", "EST5EDT,M3.2.7,M11.1.0", "EST5EDT,M0.1.0,M11.1.0",
+                         "EST5EDT,J0,J365", "EST5EDT,366,J1", "EST168", "EST5EDT,M3.2.0/168,M11.1.0",
+                         "EST5EDT,M3.2.0,M11.1.0x", "EST5:60", "EST5EDT,M3.2.0,M11.1.0/1234"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        TzRule rule;
+        EXPECT_FALSE(ParseTzRule(text, &rule));
+    }
+}
+
+// Rule forms the database's zones of today do not use, at the second of each change.
+TEST(TzRules, EvaluatesEveryDateFormAtTheSecond) {
+    struct Row { const char* rule; const char* utc; long offset; bool dst; } rows[] = {
+        // Jn never counts 29 February: J60 is 1 March in every year.
+        {"AAA0BBB,J60,J300", "2024-02-29 12:00:00", 0, false},
+        {"AAA0BBB,J60,J300", "2024-03-01 01:59:59", 0, false},
+        {"AAA0BBB,J60,J300", "2024-03-01 02:00:00", 3600, true},
+        {"AAA0BBB,J60,J300", "2023-03-01 02:00:00", 3600, true},
+        // n counts from 0 and counts 29 February: day 59 is 29 February in a leap year.
+        {"AAA0BBB,59,300", "2024-02-29 01:59:59", 0, false},
+        {"AAA0BBB,59,300", "2024-02-29 02:00:00", 3600, true},
+        {"AAA0BBB,59,300", "2023-02-28 12:00:00", 0, false},
+        {"AAA0BBB,59,300", "2023-03-01 02:00:00", 3600, true},
+        // Week 5 is the last: February 2026 has four Sundays, the last on the 22nd.
+        {"AAA0BBB,M2.5.0,M11.5.0", "2026-02-22 01:59:59", 0, false},
+        {"AAA0BBB,M2.5.0,M11.5.0", "2026-02-22 02:00:00", 3600, true},
+        {"AAA0BBB,M2.5.0,M11.5.0", "2026-11-29 00:59:59", 3600, true},  // ends 02:00 daylight = 01:00 UTC
+        {"AAA0BBB,M2.5.0,M11.5.0", "2026-11-29 01:00:00", 0, false},
+        // Daylight saving all year: the end at 25:00 of 31 December meets the next start.
+        {"EST5EDT,0/0,J365/25", "2026-01-01 00:00:00", -14400, true},
+        {"EST5EDT,0/0,J365/25", "2026-07-01 12:00:00", -14400, true},
+        {"EST5EDT,0/0,J365/25", "2027-01-01 04:59:59", -14400, true},
+        {"EST5EDT,0/0,J365/25", "2027-01-01 05:00:00", -14400, true},
+        // A southern rule across the turn of the year, with a negative change time.
+        {"AAA-10BBB,M10.1.0/-1,M4.1.0/3", "2026-10-03 12:59:59", 36000, false},  // Sun 4 Oct -01:00 = Sat 23:00
+        {"AAA-10BBB,M10.1.0/-1,M4.1.0/3", "2026-10-03 13:00:00", 39600, true},
+        {"AAA-10BBB,M10.1.0/-1,M4.1.0/3", "2027-01-01 00:00:00", 39600, true},
+        {"AAA-10BBB,M10.1.0/-1,M4.1.0/3", "2027-04-03 15:59:59", 39600, true},   // Sun 4 Apr 03:00 daylight
+        {"AAA-10BBB,M10.1.0/-1,M4.1.0/3", "2027-04-03 16:00:00", 36000, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.rule) + " " + r.utc);
+        TzRule rule;
+        ASSERT_TRUE(ParseTzRule(r.rule, &rule));
+        long offset = 0;
+        bool dst = false;
+        long long from = 0, to = 0, t = Seconds(r.utc);
+        TzRuleAt(&rule, t, &offset, &dst, &from, &to);
+        EXPECT_EQ(offset, r.offset);
+        EXPECT_EQ(dst, r.dst);
+        EXPECT_LE(from, t);
+        EXPECT_GT(to, t);
+    }
+}
+
+TEST(TzZones, ListLinesNamingZonesTakeTheZonesTime) {
+    struct Row { const char* utc; const char* location; bool ahead; const char* hours; bool twelve; const char* shown; } rows[] = {
+        {"2026-07-01 12:00:00", "Asia/Tokyo", false, "7", false, "21:00"},       // the zone wins over "- 7"
+        {"2026-07-01 12:00:00", "asia/tokyo", true, "9", true, "09:00 PM"},
+        {"2026-01-15 12:00:00", "America/Santiago", false, "4", false, "09:00"},  // southern summer
+        {"2026-07-01 12:00:00", "America/Santiago", false, "4", false, "08:00"},
+        {"2026-07-01 12:00:00", "US/Eastern", false, "5", false, "08:00"},
+        {"2026-07-01 12:00:00", "Asia/Kathmandu", true, "5", false, "17:45"},
+        {"2026-07-01 12:00:00", "Europe/Nowhere", true, "2", false, "14:00"},     // no zone: the line's offset
+        {"2026-07-01 12:00:00", "Nowhere/EU", true, "1", false, "13:00"},         // and no daylight saving
+        {"2026-07-01 12:00:00", "EU", true, "1", false, "14:00"},                 // codes keep their rules
+        {"2026-07-01 12:00:00", "JP", true, "9", false, "21:00"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.location) + " " + r.utc);
+        EXPECT_EQ(Shown(Seconds(r.utc), r.location, r.ahead, r.hours, r.twelve), r.shown);
+    }
+}
+
+TEST(TzZones, EntriesResolveTheirZoneWhenFilled) {
+    struct Row { const char* location; const char* zone; } rows[] = {
+        {"Pacific/Chatham", "Pacific/Chatham"}, {"PACIFIC/CHATHAM", "Pacific/Chatham"},
+        {"Asia/Calcutta", "Asia/Kolkata"},      {"EU", nullptr}, {"Europe/Nowhere", nullptr}, {"", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.location);
+        const char* tokens[5] = {"*WorldTime", "x", "+", "1", r.location};
+        WorldTimeEntry* e = NewEntryFromTokens(tokens);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->tzZone, r.zone ? TzFindZone(r.zone) : -1);
+        if (r.zone) {
+            EXPECT_GE(e->tzZone, 0);
+        }
+        free(e);
+    }
+}
