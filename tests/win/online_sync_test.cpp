@@ -281,4 +281,70 @@ TEST(OnlineSync, OnlineModeAtStart) {
     }
 }
 
+// The two commands that download, as the host delivers them.
+TEST(OnlineSync, CommandsThatDownload) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    const std::string shared = "body=" + QueryEscape(kSharedList);
+    struct Row {
+        const char* what;
+        const char* command;
+        bool onlineBefore;
+        const char* copy;            // online.ini before, null for none
+        std::string query;
+        bool onlineAfter;
+        std::vector<std::string> names;
+        const char* stored;          // online.ini afterwards, null for none
+        const char* failure;         // the box's word, null for none
+        const char* lastStatus;
+    } rows[] = {
+        {"switched on with a copy", "@Zonaro ToggleOnlineMode", false, kOldList, shared, true, {"old"}, kOldList,
+         nullptr, "Zonaro -> Online mode enabled!"},
+        {"switched on without a copy", "@Zonaro ToggleOnlineMode", false, nullptr, shared, true, {"shared", "team"},
+         kSharedList, nullptr, "Zonaro -> Online mode enabled!"},
+        {"switched on, the download fails", "@Zonaro ToggleOnlineMode", false, nullptr, "status=404&body=gone", false,
+         {"local"}, nullptr, "HTTP 404", "Zonaro -> Online mode disabled!"},
+        {"switched off", "@Zonaro ToggleOnlineMode", true, kOldList, shared, false, {"local"}, kOldList, nullptr,
+         "Zonaro -> Online mode disabled!"},
+        {"synchronized offline with a copy", "@Zonaro Synchronize", false, kOldList, shared, false, {"local"},
+         kSharedList, nullptr, "Zonaro -> Synchronization complete!"},
+        {"synchronized offline without a copy", "@Zonaro Synchronize", false, nullptr, shared, false, {"local"},
+         kSharedList, nullptr, "Zonaro -> Synchronization complete!"},
+        {"synchronized online", "@Zonaro Synchronize", true, kOldList, shared, true, {"shared", "team"}, kSharedList,
+         nullptr, "Zonaro -> Synchronization complete!"},
+        {"synchronized online, the server fails", "@Zonaro Synchronize", true, kOldList, "status=500&body=oops", true,
+         {"old"}, kOldList, "HTTP 500", "Zonaro -> Synchronizing..."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PluginCase c;
+        c.Open();
+        std::string key = "zonaro.online.url: " + LoopbackUrl(r.query);
+        ASSERT_TRUE(c.WriteRc(RcText({r.onlineBefore ? "zonaro.online: true" : "zonaro.online: false", key.c_str()})));
+        ASSERT_TRUE(c.WriteIni("*WorldTime local + 3 EU\r\n"));
+        if (r.copy) { ASSERT_TRUE(c.WriteFile("online.ini", r.copy)); }
+        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        HostClearLog();
+        HostBroadcast(r.command);
+        EXPECT_EQ(gState.settings.online, r.onlineAfter);
+        EXPECT_EQ(Names(), r.names);
+        EXPECT_FALSE(gState.listEmpty);
+        EXPECT_EQ(c.FileExists("online.ini"), r.stored != nullptr);
+        if (r.stored) { EXPECT_EQ(c.ReadFile("online.ini"), r.stored); }
+        bool downloads = std::string(r.command) == "@Zonaro Synchronize" || (!r.onlineBefore && !r.copy);
+        EXPECT_EQ(HostLogCount("status Zonaro -> Synchronizing..."), downloads ? 1 : 0);
+        EXPECT_EQ(HostLogCount("errorbox "), r.failure ? 1 : 0);
+        if (r.failure) { EXPECT_TRUE(HostLogHas(FailureBox(r.failure))); }
+        std::vector<std::string> events = HostEvents();
+        std::vector<std::string> statuses;
+        for (const std::string& e : events)
+            if (e.rfind("status ", 0) == 0) statuses.push_back(e);
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back(), std::string("status ") + r.lastStatus);
+        if (std::string(r.command) == "@Zonaro ToggleOnlineMode") {
+            std::string written = std::string("zonaro.online: ") + (r.onlineAfter ? "true" : "false") + "\r\n";
+            EXPECT_NE(c.ReadFile("zonaro.rc").find(written), std::string::npos);
+        }
+    }
+}
+
 }  // namespace
