@@ -1,6 +1,7 @@
 // The list reloaded while the plugin runs: the remembered zone, the empty list, the slit, and
 // an error box whose message loop runs while the chain is being rebuilt.
 #include <gtest/gtest.h>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -118,9 +119,20 @@ struct BoxWatch {
 };
 BoxWatch gBox;
 
+BOOL CALLBACK FindOwnBox(HWND window, LPARAM found) {
+    char cls[16] = "", caption[32] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    GetWindowTextA(window, caption, sizeof caption);
+    if (strcmp(cls, "#32770") != 0 || strcmp(caption, "Zonaro 1.1b7") != 0) return TRUE;
+    *(bool*)found = true;
+    return FALSE;
+}
+
+// Only this thread's boxes count: tests running beside this one show boxes of the same caption.
 bool InsideBox() {
-    HWND box = FindWindowA("#32770", "Zonaro 1.1b7");
-    return box && GetWindowThreadProcessId(box, NULL) == GetCurrentThreadId();
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), FindOwnBox, (LPARAM)&found);
+    return found;
 }
 
 LRESULT CALLBACK WatchMessages(int code, WPARAM remove, LPARAM lParam) {
