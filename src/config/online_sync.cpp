@@ -144,7 +144,12 @@ static bool NameFiles(Download* d) {
         if (!GetPluginFolder(folder, sizeof folder) || !MakeFolderPath(d->target, folder, "online.ini"))
             return false;
     }
-    return JoinPath(d->temp, sizeof d->temp, d->target, ".download");
+    // Beside it under a name as long as its own, so that every path that can hold the list
+    // can hold the download too.
+    char folder[PATH_SIZE];
+    CopyText(folder, sizeof folder, d->target);
+    CutAfterLastBackslash(folder);
+    return folder[0] && JoinPath(d->temp, sizeof d->temp, folder, "online.~dl");
 }
 
 static const char* ReadFailure() {

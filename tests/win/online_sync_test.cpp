@@ -101,7 +101,7 @@ void CheckDownload(PluginCase& c, const Expect& e) {
     bool ok = SynchronizeOnline();
     EXPECT_EQ(ok, e.ok);
     EXPECT_EQ(c.ReadFile("online.ini"), e.stored);
-    EXPECT_FALSE(c.FileExists("online.ini.download"));
+    EXPECT_FALSE(c.FileExists("online.~dl"));
     std::vector<std::string> events = HostEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0], "status Zonaro -> Synchronizing...");
@@ -217,6 +217,30 @@ TEST(OnlineSync, FilesThatCannotBeStored) {
         CheckDownload(c, {false, kOldList, "WriteFile"});
         ReplaceImport("kernel32.dll", "WriteFile", real);
     }
+}
+
+// The download is written beside the list under a name no longer than the list's own, so a
+// list whose path has the most characters a path may have is stored too.
+TEST(OnlineSync, TheLongestPathIsStored) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    PluginCase c;
+    StartWith(c, LoopbackUrl("body=" + QueryEscape(kSharedList)));
+    size_t room = PATH_SIZE - 1 - c.folder.size() - strlen("\\online.ini");
+    ASSERT_GT(room, 0u);
+    ASSERT_LE(room, 255u);
+    std::string deep = c.folder + std::string(room, 'd');
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), NULL));
+    std::string target = deep + "\\online.ini";
+    ASSERT_EQ(target.size(), (size_t)PATH_SIZE - 1);
+    ASSERT_TRUE(CopyText(gState.onlinePath, sizeof gState.onlinePath, target.c_str()));
+    EXPECT_TRUE(SynchronizeOnline());
+    std::string stored;
+    EXPECT_TRUE(HostReadFile(target, &stored));
+    EXPECT_EQ(stored, kSharedList);
+    EXPECT_EQ(HostLogCount("errorbox "), 0);
+    EXPECT_EQ(GetFileAttributesA((deep + "\\online.~dl").c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileA(target.c_str());
+    RemoveDirectoryA(deep.c_str());
 }
 
 // Offline without an online copy, the download lands where a later load in online mode
