@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12: the native and the
 # mingw-w64 i686 toolchains, GoogleTest/Benchmark, clang (libFuzzer), Wine (32-bit), Xvfb and
-# the DejaVu faces that the font tests draw in besides the default one.
+# the DejaVu faces that the font tests draw in besides the default one, and Chromium.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -12,6 +12,9 @@ pkgs=(cmake ninja-build g++ make python3 tzdata
       googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
       wine wine32:i386 xvfb xauth x11-utils fonts-dejavu-core)
+
+# Headless Chromium renders the readme page for its test.
+pkgs+=(chromium)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
