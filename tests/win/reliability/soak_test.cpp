@@ -78,13 +78,7 @@ TEST(Soak, PaintsMenusCommandsAndCyclesLeaveEveryCountFlat) {
     EXPECT_EQ(menus, kCycles * kMenusPerCycle);
     EXPECT_EQ(commands, kCycles * kCommandsPerCycle);
     EXPECT_EQ(statuses, commands);   // every command reported its new state
-    EXPECT_EQ(afterLast.gdiObjects, afterFirst.gdiObjects);
-    EXPECT_EQ(afterLast.windows, afterFirst.windows);
-    EXPECT_EQ(afterLast.menus, afterFirst.menus);
-    EXPECT_EQ(afterLast.timers, afterFirst.timers);
-    EXPECT_EQ(afterLast.files, afterFirst.files);
-    EXPECT_EQ(afterLast.heapBlocks, afterFirst.heapBlocks);
-    EXPECT_EQ(afterLast.heapBytes, afterFirst.heapBytes);
+    ExpectSameCounts(afterFirst, afterLast);
     // The settings after the last cycle are those of the first: each switch went twice.
     EXPECT_STREQ(ReadString(c.Path("zonaro.rc").c_str(), "zonaro.autocycle:", "?"), "true");
     EXPECT_STREQ(ReadString(c.Path("zonaro.rc").c_str(), "zonaro.dockedtoslit:", "?"), "false");
