@@ -2,7 +2,6 @@
 // (plugin, host, tests) is linked into the one executable, so its calls all pass through it.
 #include "tests/win/support/resource_count.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <stdlib.h>
 #include <string.h>
@@ -268,14 +267,4 @@ void* ReplaceImport(const char* dll, const char* name, void* replacement) {
     void* previous = *slot;
     WriteEntry(slot, replacement);
     return previous;
-}
-
-void ExpectSameCounts(const ResourceCounts& before, const ResourceCounts& after) {
-    EXPECT_EQ(after.gdiObjects, before.gdiObjects);
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.menus, before.menus);
-    EXPECT_EQ(after.timers, before.timers);
-    EXPECT_EQ(after.files, before.files);
-    EXPECT_EQ(after.heapBlocks, before.heapBlocks);
-    EXPECT_EQ(after.heapBytes, before.heapBytes);
 }
