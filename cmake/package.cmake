@@ -15,8 +15,11 @@ function(zonaro_package arch)
                  ${CMAKE_BINARY_DIR}/package/readme.txt @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS zonaro RUNTIME DESTINATION zonaro)
   install(FILES ${CMAKE_SOURCE_DIR}/docs/Zonaro.html ${CMAKE_SOURCE_DIR}/docs/sample/zonaro.ini
-                ${CMAKE_SOURCE_DIR}/docs/sample/online.ini ${CMAKE_BINARY_DIR}/package/readme.txt
+                ${CMAKE_BINARY_DIR}/package/readme.txt
           DESTINATION zonaro)
+  # Beside the plugin, online.ini is the downloaded copy, used however old: the sample for a
+  # team's server stays out of the plugin's folder.
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/sample/online.ini DESTINATION zonaro/server)
   set(CPACK_GENERATOR ZIP PARENT_SCOPE)
   set(CPACK_PACKAGE_NAME zonaro PARENT_SCOPE)
   set(CPACK_PACKAGE_VERSION ${ZONARO_VERSION} PARENT_SCOPE)

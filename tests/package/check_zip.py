@@ -18,8 +18,8 @@ CITY_ZONES = {
 }
 # Summer and winter on both halves of the globe, and the hours around a change of Europe's clocks.
 INSTANTS = ["2026-01-15T12:00Z", "2026-07-01T12:00Z", "2026-03-29T00:30Z", "2026-03-29T01:30Z"]
-FILES = ["zonaro/zonaro.dll", "zonaro/Zonaro.html", "zonaro/zonaro.ini", "zonaro/online.ini",
-         "zonaro/readme.txt"]
+FILES = ["zonaro/zonaro.dll", "zonaro/Zonaro.html", "zonaro/zonaro.ini", "zonaro/readme.txt",
+         "zonaro/server/online.ini"]
 EXPORTS = ["beginPlugin", "beginPluginEx", "endPlugin", "pluginInfo"]
 
 failures = []
@@ -104,7 +104,7 @@ def main():
         readme = open(os.path.join(folder, "readme.txt"), "rb").read().decode("ascii")
         check(("Zonaro %s" % args.version) in readme and args.arch in readme, "readme.txt names no version and arch")
         check("\n" not in readme.replace("\r\n", ""), "readme.txt has bare line ends")
-        for name in ("zonaro.ini", "online.ini"):
+        for name in ("zonaro.ini", "server/online.ini"):
             check_list(args, folder, name)
     print("%d failures" % len(failures))
     return 1 if failures else 0

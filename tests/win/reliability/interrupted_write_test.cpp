@@ -171,8 +171,8 @@ TEST(InterruptedWrite, KilledWritesLeaveTheWholeFileEveryTime) {
     }
     CloseHandle(ready);
     // The writers did get on with it between the kills.
-    EXPECT_GT(newest, (unsigned)kKills);
-    EXPECT_GT(changed, kKills / 2);
+    EXPECT_GE(newest, (unsigned)kKills);
+    EXPECT_EQ(changed, kKills);   // each writer was killed only after its first write
     printf("%d kills, %u writes seen, file changed after %d kills, %d temporary files left\n", kKills,
            newest, changed, CountTemporaryFiles(folder));
     RemoveFolder(folder);
