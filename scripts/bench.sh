@@ -30,11 +30,16 @@ scripts/wine-run.sh build/win32/bench/win/paint_bench.exe 5000 >"$work/paint.txt
 echo "bench: list" >&2
 scripts/wine-run.sh build/win32/bench/win/list_bench.exe 10000 >"$work/list.txt" || { echo "bench: list_bench failed"; exit 1; }
 
-# The download against curl, once a download benchmark is built (it prints its own table rows).
-download="build/win32/bench/win/download_bench.exe"
-if [ -x "$download" ]; then
+# The download against curl on one loopback URL, where the download benchmark is built.
+if [ -x scripts/download-bench.sh ] && [ -x build/win32/bench/win/download_bench.exe ]; then
   echo "bench: download" >&2
-  scripts/wine-run.sh "$download" >"$work/download.txt" || echo "| the download | failed | | | |" >"$work/download.txt"
+  if scripts/download-bench.sh 9 >"$work/download.out" 2>&1; then
+    awk '/^SynchronizeOnline:/{z=$2} /^curl:/{c=$2} /^body:/{n=$2}
+         END{r=z/c; printf "| a %.0f MB list from a loopback server, `SynchronizeOnline` under Wine (fastest of 9) | %.1f ms | `curl` on the same URL: %.1f ms | %.2fx | 2x%s |\n",
+             n/1e6, z*1e3, c*1e3, r, r<=2?"":" MISSED"}' "$work/download.out" >"$work/download.txt"
+  else
+    echo "| the download against curl | failed: $(tail -1 "$work/download.out") | | | |" >"$work/download.txt"
+  fi
 else
   echo "| the download against curl | not built on this branch | | | |" >"$work/download.txt"
 fi
