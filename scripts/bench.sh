@@ -35,7 +35,7 @@ if [ -x scripts/download-bench.sh ] && [ -x build/win32/bench/win/download_bench
   echo "bench: download" >&2
   if scripts/download-bench.sh 9 >"$work/download.out" 2>&1; then
     awk '/^SynchronizeOnline:/{z=$2} /^curl:/{c=$2} /^body:/{n=$2}
-         END{r=z/c; printf "| a %.0f MB list from a loopback server, `SynchronizeOnline` under Wine (fastest of 9) | %.1f ms | `curl` on the same URL: %.1f ms | %.2fx | 2x%s |\n",
+         END{r=z/c; printf "| an %.0f MB list from a loopback server, `SynchronizeOnline` under Wine (fastest of 9) | %.1f ms | `curl` on the same URL: %.1f ms | %.2fx | 2x%s |\n",
              n/1e6, z*1e3, c*1e3, r, r<=2?"":" MISSED"}' "$work/download.out" >"$work/download.txt"
   else
     echo "| the download against curl | failed: $(tail -1 "$work/download.out") | | | |" >"$work/download.txt"
