@@ -24,10 +24,12 @@ void CreateGlanceTip() {
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
     gTipText[0] = '\0';
-    // Always shown, although the plugin window is never the active one.
+    // Always shown, although the plugin window is never the active one. Owned by no window:
+    // under Wine a window that owns a popup no longer becomes top-most, and the always-on-top
+    // setting would stop working; the tip is destroyed at stop all the same.
     gTip = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSA, NULL,
                            WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, gState.pluginWindow, NULL, gState.moduleHandle, NULL);
+                           CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, gState.moduleHandle, NULL);
     if (!gTip) return;
     TOOLINFOA tool;
     FillToolInfo(&tool);

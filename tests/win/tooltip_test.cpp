@@ -115,7 +115,10 @@ protected:
 
 TEST_F(TooltipTest, ControlHoldsEveryZoneInTheWindowsFormWithDayMarkers) {
     StartFloating();
-    EXPECT_EQ(GetWindow(GlanceTipWindow(), GW_OWNER), window);
+    // A top-level tip of its own, above other windows, so the clock's own z-order stays free.
+    ASSERT_NE(GlanceTipWindow(), nullptr);
+    EXPECT_EQ(GetWindow(GlanceTipWindow(), GW_OWNER), (HWND)NULL);
+    EXPECT_NE(GetWindowLongA(GlanceTipWindow(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     struct Row { const char* selected; bool twelveHour; } rows[] = {
         {"London", false}, {"Pago_Pago", false}, {"Kiritimati", true}};
     for (const Row& r : rows) {
