@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine: CMake's emulator for the win32 preset.
+# Runs a Windows program under Wine: CMake's emulator for the win32 and win64 presets.
 # Usage: wine-run.sh PROGRAM.exe [ARGS...]; ZONARO_WINE_TIMEOUT bounds the run (seconds).
 set -u
+# A 64-bit program needs the 64-bit prefix; ZONARO_WINE_ARCH, when set, says which one instead.
+if [ -z "${ZONARO_WINE_ARCH:-}" ] && [ -f "${1:-}" ]; then
+  pe="$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ')"
+  machine="$(od -An -tx2 -j$((${pe:-0} + 4)) -N2 "$1" 2>/dev/null | tr -d ' ')"
+  [ "$machine" = 8664 ] && ZONARO_WINE_ARCH=win64
+fi
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 zonaro_wine_display
 zonaro_wine_prefix
