@@ -3,12 +3,15 @@
 ZONARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Selects the prefix of an architecture, win32 or win64: its folder is the one given, else the
-# build tree's.
+# build tree's. ZONARO_WINE is the loader for its programs: the 64-bit one started directly
+# saves the 32-bit loader's start and hand-over on every run.
 zonaro_wine_arch() {
   ZONARO_WINE_ARCH="$1"
   ZONARO_WINE_DIR="${2:-$ZONARO_ROOT/build/$1/wine}"
   export WINEPREFIX="$ZONARO_WINE_DIR/prefix"
   export WINEARCH="$1"
+  ZONARO_WINE=wine
+  if [ "$1" = win64 ] && [ -x /usr/lib/wine/wine64 ]; then ZONARO_WINE=/usr/lib/wine/wine64; fi
 }
 zonaro_wine_arch "${ZONARO_WINE_ARCH:-win32}" "${ZONARO_WINE_DIR:-}"
 export WINEDEBUG=-all

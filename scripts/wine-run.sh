@@ -16,7 +16,7 @@ prog="$1"; shift
 # writes into files, never into our caller's pipes, which would otherwise stay open for good.
 out="$(mktemp)"; err="$(mktemp)"
 trap 'rm -f "$out" "$err"' EXIT
-run() { timeout -k 5 "${ZONARO_WINE_TIMEOUT:-240}" wine "$prog" "$@" >"$out" 2>"$err" </dev/null; }
+run() { timeout -k 5 "${ZONARO_WINE_TIMEOUT:-240}" "$ZONARO_WINE" "$prog" "$@" >"$out" 2>"$err" </dev/null; }
 run "$@"
 rc=$?
 # Now and then (about one run in several hundred, under load) Wine's process dies of SIGSEGV
