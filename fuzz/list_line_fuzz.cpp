@@ -1,4 +1,6 @@
-// Fuzzes a list line through the tokenizer, the classifier, the entry fields and the zone clock.
+// Fuzzes a list line through the tokenizer, the classifier, the entry fields, the zone clock
+// and the all-zones text.
+#include "clock/glance_text.h"
 #include "clock/zone_time.h"
 #include "config/world_time_list.h"
 #include "minihost/core/tokenize.h"
@@ -45,6 +47,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59) abort();
     RecomputeTimes(entry, &utc, (minutes & 1) != 0);
     if (strlen(entry->timeText) == 0) abort();
+
+    // The all-zones text of this one zone, seen from up to 26 hours either side of UTC, into a
+    // buffer exactly as large as the bytes say, so that any write past it is caught.
+    long viewer = (long)(years / 2 % (2 * 26 * 3600 + 1)) - 26 * 3600;
+    int shift = GlanceDayShift(entry, &utc, viewer);
+    if (shift < -3 || shift > 3) abort();
+    WorldTimeList list = {entry, entry, (years & 1) ? entry : NULL};
+    size_t outSize = minutes / 483840 % 128;
+    char* out = (char*)malloc(outSize ? outSize : 1);
+    if (!out) {
+        free(entry);
+        return 0;
+    }
+    int shown = BuildGlanceText(&list, &utc, viewer, (minutes & 2) != 0, (int)(years / 7 % 4) - 1, out, outSize);
+    bool bad = shown < 0 || shown > 1 || (outSize > 0 && strnlen(out, outSize) >= outSize);
+    free(out);
     free(entry);
+    if (bad) abort();
     return 0;
 }

@@ -13,7 +13,7 @@ cd "$root"
 build="${ZONARO_DEMO_BUILD:-build/win32}"
 scripts/setup.sh
 cmake --preset win32 -B "$build" >/dev/null
-cmake --build "$build" --target zonaro Quarn
+cmake --build "$build" --target zonaro Quarn hover-shot
 
 . "$root/scripts/wine-env.sh"
 real_display="${DISPLAY:-}"
@@ -56,6 +56,29 @@ for style in dark light inherit; do
   echo "demo: docs/screenshots/$style.png"
   [ -n "$first" ] || first="docs/screenshots/$style.png"
 done
+
+# The tooltip: while the host runs the clock, hover-shot rests the mouse on it and saves the
+# screen around the clock and its tooltip.
+run="$work/tooltip"
+mkdir -p "$run"
+cp "$build/zonaro.dll" docs/sample/zonaro.ini docs/styles/dark.style "$run/"
+printf '%s\r\n' "zonaro.x: 20" "zonaro.y: 20" "zonaro.alwaysontop: true" "zonaro.snapwindow: true" \
+  "zonaro.12hour.display: false" "zonaro.autocycle: false" "zonaro.selected: London" > "$run/zonaro.rc"
+printf '%s\r\n' "wait $((seconds * 1000 + 4000))" "stop" > "$run/demo.script"
+echo "demo: the tooltip for ${seconds}s"
+( cd "$run" && exec timeout -k 5 $((seconds + 64)) wine "$root/$build/minihost/Quarn.exe" \
+    --style "$run/dark.style" --log "$run/host.log" --script "$run/demo.script" \
+    "$run/zonaro.dll" </dev/null >"$run/wine.out" 2>&1 ) &
+host=$!
+hovered=0
+( cd "$run" && timeout -k 5 60 wine "$root/$build/tools/hover-shot/hover-shot.exe" "$run/tooltip.png" 30 \
+    </dev/null >"$run/hover.out" 2>&1 ) || hovered=1
+wait "$host" || { echo "demo: Quarn.exe failed while hovered" >&2; cat "$run/host.log" >&2 2>/dev/null || true; exit 1; }
+if [ "$hovered" != 0 ] || [ ! -s "$run/tooltip.png" ]; then
+  echo "demo: no tooltip screenshot" >&2; cat "$run/hover.out" >&2 2>/dev/null || true; exit 1
+fi
+cp "$run/tooltip.png" docs/screenshots/tooltip.png
+echo "demo: docs/screenshots/tooltip.png"
 
 if [ -n "$out" ]; then
   mkdir -p "$(dirname "$out")"

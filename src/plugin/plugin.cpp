@@ -1,5 +1,6 @@
 // The four exports: start-up in its fixed order, shut-down in its fixed order, and the info table.
 #include "plugin/plugin_state.h"
+#include "window/tooltip.h"
 
 #include <string.h>
 
@@ -87,6 +88,7 @@ static int StartPlugin(HINSTANCE module, HWND slit) {
         UndoStart();
         return 1;
     }
+    CreateGlanceTip();
     SendMessageA(gState.hostWindow, HOST_SUBSCRIBE, (WPARAM)gState.pluginWindow,
                  (LPARAM)kSubscribedMessages);
     if (gState.transparencySupported && gState.settings.transparency)
@@ -134,6 +136,7 @@ extern "C" void endPlugin(HINSTANCE module) {
     SendMessageA(gState.hostWindow, HOST_UNSUBSCRIBE, (WPARAM)gState.pluginWindow,
                  (LPARAM)kSubscribedMessages);
     RemoveSticky(gState.pluginWindow);
+    DestroyGlanceTip();
     DestroyWindow(gState.pluginWindow);
     gState.pluginWindow = NULL;
     UnregisterClassA(ZONARO_NAME, module);

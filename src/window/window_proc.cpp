@@ -2,6 +2,7 @@
 #include "plugin/plugin_state.h"
 #include "window/geometry.h"
 #include "window/paint.h"
+#include "window/tooltip.h"
 
 #include <stdio.h>
 
@@ -110,11 +111,14 @@ LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_WINDOWPOSCHANGED: return OnWindowPosChanged((const WINDOWPOS*)lParam);
     case WM_DISPLAYCHANGE: return OnDisplayChange();
     case WM_NCHITTEST: return OnNcHitTest();
+    case WM_NCMOUSEMOVE: return OnNcMouse(window, message, wParam, lParam);
+    case WM_NCLBUTTONDOWN: return OnNcMouse(window, message, wParam, lParam);
     case WM_NCLBUTTONDBLCLK: return OnDoubleClick();
     case WM_NCRBUTTONDOWN: return 0;
     case WM_NCRBUTTONUP: return OnContextMenu();
     case WM_NCXBUTTONDOWN: return 0;
     case WM_NCXBUTTONUP: return OnExtraButtonUp();
+    case WM_NOTIFY: return OnNotify((const NMHDR*)lParam);
     case WM_TIMER: return OnTimer(wParam);
     case WM_LBUTTONDBLCLK: return OnDoubleClick();
     case WM_RBUTTONDOWN: return 0;

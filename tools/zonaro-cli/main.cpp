@@ -1,4 +1,5 @@
 // zonaro-cli: checks a world-time list line by line and shows its zones' times at a UTC minute.
+#include "clock/glance_text.h"
 #include "clock/tz_names.h"
 #include "clock/tz_zone.h"
 #include "clock/zone_time.h"
@@ -18,6 +19,7 @@ enum { EXIT_SOME_ACCEPTED = 0, EXIT_NONE_ACCEPTED = 1, EXIT_TROUBLE = 2 };
 static const char USAGE[] =
     "usage: zonaro-cli check FILE\n"
     "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--12h]\n"
+    "       zonaro-cli glance FILE [--at YYYY-MM-DDTHH:MMZ] [--here OFFSET] [--12h]\n"
     "       zonaro-cli zones [PATTERN]\n"
     "       zonaro-cli version\n";
 
@@ -223,6 +225,40 @@ static int RunTimes(const char* path, const struct tm* utc, bool twelveHour) {
     return result;
 }
 
+// The viewer's offset from UTC: an optional sign, hours 0..23 and optionally ":MM" ("+1", "-3:30").
+static bool ParseViewerOffset(const char* text, long* seconds) {
+    const char* p = text;
+    bool west = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    int hours = 0, minutes = 0;
+    int hourDigits = p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9' ? 2 : 1;
+    if (!Digits(p, hourDigits, &hours) || hours > 23) return false;
+    p += hourDigits;
+    if (*p == ':') {
+        if (!Digits(p + 1, 2, &minutes) || minutes > 59) return false;
+        p += 3;
+    }
+    if (*p != '\0') return false;
+    *seconds = (hours * 60L + minutes) * 60L * (west ? -1 : 1);
+    return true;
+}
+
+// The tooltip's lines, the list's first zone current as after a fresh load; 0 for no line limit.
+static int RunGlance(const char* path, const struct tm* utc, long viewerOffsetSeconds, bool twelveHour) {
+    WorldTimeList chain = {NULL, NULL, NULL};
+    int result = LoadChain(path, &chain);
+    if (result == EXIT_SOME_ACCEPTED) {
+        static char text[GLANCE_TEXT_SIZE];
+        BuildGlanceText(&chain, utc, viewerOffsetSeconds, twelveHour, 0x7fffffff, text, sizeof text);
+        for (const char* c = text; *c; ++c)
+            if (*c != '\r') putchar(*c);  // the text's CR LF line ends as this stream writes them
+        putchar('\n');
+        if (!chain.head) result = EXIT_NONE_ACCEPTED;
+    }
+    ClearList(&chain);
+    return result;
+}
+
 static int UsageError(const char* problem, const char* detail) {
     fprintf(stderr, "zonaro-cli: %s%s\n%s", problem, detail, USAGE);
     return EXIT_TROUBLE;
@@ -271,9 +307,11 @@ int main(int argc, char** argv) {
         if (argc != 3) return UsageError("unexpected argument: ", argv[3]);
         return RunCheck(path);
     }
-    if (strcmp(command, "times") != 0) return UsageError("unknown command: ", command);
+    bool glance = strcmp(command, "glance") == 0;
+    if (!glance && strcmp(command, "times") != 0) return UsageError("unknown command: ", command);
 
     bool twelveHour = false, atGiven = false;
+    long viewerOffsetSeconds = 0;
     struct tm utc = {};
     for (int i = 3; i < argc; ++i) {
         if (strcmp(argv[i], "--12h") == 0) {
@@ -283,6 +321,10 @@ int main(int argc, char** argv) {
             if (!ParseUtcMinute(argv[++i], &utc))
                 return UsageError("invalid --at (want a real UTC minute, YYYY-MM-DDTHH:MMZ): ", argv[i]);
             atGiven = true;
+        } else if (glance && strcmp(argv[i], "--here") == 0) {
+            if (i + 1 >= argc) return UsageError("--here needs an offset like +1 or -3:30", "");
+            if (!ParseViewerOffset(argv[++i], &viewerOffsetSeconds))
+                return UsageError("invalid --here (want an offset like +1 or -3:30): ", argv[i]);
         } else {
             return UsageError("unknown option: ", argv[i]);
         }
@@ -296,5 +338,5 @@ int main(int argc, char** argv) {
         }
         utc = *broken;
     }
-    return RunTimes(path, &utc, twelveHour);
+    return glance ? RunGlance(path, &utc, viewerOffsetSeconds, twelveHour) : RunTimes(path, &utc, twelveHour);
 }

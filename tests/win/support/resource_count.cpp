@@ -78,7 +78,7 @@ ORIGINAL(CreatePen); ORIGINAL(CreateDIBSection); ORIGINAL(CreateRectRgn); ORIGIN
 ORIGINAL(DeleteObject); ORIGINAL(CreateWindowExA); ORIGINAL(DestroyWindow);
 ORIGINAL(CreatePopupMenu); ORIGINAL(CreateMenu); ORIGINAL(DestroyMenu); ORIGINAL(SetTimer);
 ORIGINAL(KillTimer); ORIGINAL(CreateFileA); ORIGINAL(CloseHandle); ORIGINAL(malloc);
-ORIGINAL(calloc); ORIGINAL(realloc); ORIGINAL(free);
+ORIGINAL(calloc); ORIGINAL(realloc); ORIGINAL(free); ORIGINAL(GetDC); ORIGINAL(ReleaseDC);
 
 template <typename H> H Gdi(H h) { Add(&gCounters->gdi, (void*)h); return h; }
 
@@ -98,6 +98,8 @@ HBITMAP WINAPI HookCreateDIBSection(HDC dc, const BITMAPINFO* i, UINT u, void** 
 HRGN WINAPI HookCreateRectRgn(int a, int b, int c, int d) { return Gdi(RealCreateRectRgn(a, b, c, d)); }
 BOOL WINAPI HookDeleteDC(HDC dc) { BOOL ok = RealDeleteDC(dc); if (ok) Remove(&gCounters->gdi, dc); return ok; }
 BOOL WINAPI HookDeleteObject(HGDIOBJ o) { BOOL ok = RealDeleteObject(o); if (ok) Remove(&gCounters->gdi, o); return ok; }
+HDC WINAPI HookGetDC(HWND w) { return Gdi(RealGetDC(w)); }
+int WINAPI HookReleaseDC(HWND w, HDC dc) { int ok = RealReleaseDC(w, dc); if (ok) Remove(&gCounters->gdi, dc); return ok; }
 
 HWND WINAPI HookCreateWindowExA(DWORD ex, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int w,
                                 int h, HWND parent, HMENU menu, HINSTANCE inst, LPVOID param) {
@@ -169,6 +171,8 @@ const Patch kPatches[] = {
     PATCH("gdi32.dll", CreateRectRgn, HookCreateRectRgn),
     PATCH("gdi32.dll", DeleteDC, HookDeleteDC),
     PATCH("gdi32.dll", DeleteObject, HookDeleteObject),
+    PATCH("user32.dll", GetDC, HookGetDC),
+    PATCH("user32.dll", ReleaseDC, HookReleaseDC),
     PATCH("user32.dll", CreateWindowExA, HookCreateWindowExA),
     PATCH("user32.dll", DestroyWindow, HookDestroyWindow),
     PATCH("user32.dll", CreatePopupMenu, HookCreatePopupMenu),

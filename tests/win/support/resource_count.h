@@ -4,7 +4,7 @@
 #include <stddef.h>
 
 struct ResourceCounts {
-    int gdiObjects;   // DCs, bitmaps, fonts, brushes, pens, regions created and not deleted
+    int gdiObjects;   // DCs, bitmaps, fonts, brushes, pens, regions created and not deleted; window DCs not released
     int windows;      // windows created through CreateWindowExA that still exist
     int menus;        // menus created that still exist
     int timers;       // window timers set and not killed, on windows that still exist

@@ -1,0 +1,17 @@
+// The all-zones tooltip over the plugin window, and the window messages that feed it.
+#pragma once
+#include <windows.h>
+#include <time.h>
+
+// Made after the plugin window, destroyed before it; without the control the clock still runs.
+void CreateGlanceTip();
+void DestroyGlanceTip();
+// Rebuilds the text from the chain for the UTC minute the clock has just shown.
+void UpdateGlanceTip(const struct tm* utc);
+// The tooltip's control, null when there is none.
+HWND GlanceTipWindow();
+
+// WM_NOTIFY: the tooltip asks for its text as it shows.
+LRESULT OnNotify(const NMHDR* header);
+// WM_NCMOUSEMOVE and WM_NCLBUTTONDOWN: handed to the tooltip, then to the default processing.
+LRESULT OnNcMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

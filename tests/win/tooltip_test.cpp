@@ -1,0 +1,312 @@
+// The all-zones tooltip through the real control: its text, its updates on the clock's
+// recompute, "[empty]", hovering floating and docked, no leak over many hovers, its end at stop.
+#include "clock/glance_text.h"
+#include "clock/zone_time.h"
+#include "plugin/plugin_state.h"
+#include "tests/win/support/plugin_case.h"
+#include "tests/win/support/resource_count.h"
+#include "window/tooltip.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string>
+#include <time.h>
+#include <vector>
+
+namespace {
+
+const char* const kZones =
+    "*WorldTime Kiritimati + 14 KI\r\n"
+    "*WorldTime London + 0 EU\r\n"
+    "*WorldTime Pago_Pago - 11 AS\r\n"
+    "*WorldTime Kolkata + 5:30 IN\r\n";
+
+// What the control holds, read in its wide form: the narrow read stops at 80 bytes.
+std::string TipText() {
+    HWND tip = GlanceTipWindow();
+    WCHAR wide[GLANCE_TEXT_SIZE] = L"";
+    TOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = gState.pluginWindow;
+    tool.uId = (UINT_PTR)gState.pluginWindow;
+    tool.lpszText = wide;
+    SendMessageW(tip, TTM_GETTEXTW, GLANCE_TEXT_SIZE, (LPARAM)&tool);
+    char narrow[GLANCE_TEXT_SIZE * 2] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, NULL, NULL);
+    return narrow;
+}
+
+// The user's offset from UTC as the system's zone information gives it.
+long ViewerOffsetSeconds() {
+    TIME_ZONE_INFORMATION zone;
+    DWORD which = GetTimeZoneInformation(&zone);
+    long bias = zone.Bias + (which == TIME_ZONE_ID_DAYLIGHT   ? zone.DaylightBias
+                             : which == TIME_ZONE_ID_STANDARD ? zone.StandardBias
+                                                              : 0);
+    return -bias * 60L;
+}
+
+// The lines the tooltip must show at utc: every entry's own time text, its day marker, the
+// current one marked.
+std::string ExpectedText(const struct tm* utc) {
+    std::string text;
+    for (const WorldTimeEntry* e = gState.list.head; e; e = e->next) {
+        if (!text.empty()) text += "\r\n";
+        text += std::string(e == gState.list.current ? "> " : "  ") + e->name + "  " + e->timeText;
+        int shift = GlanceDayShift(e, utc, ViewerOffsetSeconds());
+        if (shift) {
+            char label[32];
+            snprintf(label, sizeof label, "  %+d %s", shift, shift == 1 || shift == -1 ? "day" : "days");
+            text += label;
+        }
+    }
+    return text;
+}
+
+bool PumpUntil(bool (*done)(), int ms) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (done()) return true;
+        HostPump(20);
+    }
+    return done();
+}
+
+bool TipVisible() { return IsWindowVisible(GlanceTipWindow()) != FALSE; }
+
+class TooltipTest : public ::testing::Test {
+protected:
+    PluginCase plugin;
+    HWND window = NULL;
+
+    void Start(std::initializer_list<const char*> rcLines, const char* zones = kZones, bool withSlit = false) {
+        plugin.options.withSlit = withSlit;
+        plugin.Open();
+        ASSERT_TRUE(plugin.WriteRc(RcText(rcLines)) && plugin.WriteIni(zones));
+        ASSERT_EQ(plugin.Start(withSlit ? THROUGH_BEGIN_PLUGIN_EX : THROUGH_BEGIN_PLUGIN), 0);
+        window = gState.pluginWindow;
+        ASSERT_TRUE(IsWindow(window) && IsWindow(GlanceTipWindow()));
+        KillTimer(window, CLOCK_TIMER);  // only the ticks sent here
+        HostPump(20);
+    }
+    void StartFloating() {
+        Start({"zonaro.x: 880", "zonaro.y: 680", "zonaro.alwaysontop: true", "zonaro.snapwindow: false",
+               "zonaro.autocycle: false", "zonaro.selected: London"});
+    }
+
+    // One clock tick through the window with lastMinute set relative to the current UTC
+    // minute; *utc is the instant it saw. Repeats when the minute turns during the tick.
+    void Tick(int minuteShift, struct tm* utc) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            bool forced = gState.forceRefresh;
+            time_t before = time(NULL);
+            *utc = *gmtime(&before);
+            gState.lastMinute = (utc->tm_min + minuteShift) % 60;
+            SendMessageA(window, WM_TIMER, CLOCK_TIMER, 0);
+            time_t after = time(NULL);
+            if (gmtime(&after)->tm_min == utc->tm_min) return;
+            gState.forceRefresh = forced;
+        }
+        FAIL() << "the minute kept turning";
+    }
+};
+
+}  // namespace
+
+TEST_F(TooltipTest, ControlHoldsEveryZoneInTheWindowsFormWithDayMarkers) {
+    StartFloating();
+    EXPECT_EQ(GetWindow(GlanceTipWindow(), GW_OWNER), window);
+    struct Row { const char* selected; bool twelveHour; } rows[] = {
+        {"London", false}, {"Pago_Pago", false}, {"Kiritimati", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.selected) + (r.twelveHour ? " 12h" : ""));
+        gState.list.current = FindEntry(&gState.list, r.selected);
+        ASSERT_NE(gState.list.current, nullptr);
+        gState.settings.twelveHourDisplay = r.twelveHour;  // as the 12-hour command switches it
+        gState.forceRefresh = true;
+        struct tm utc;
+        Tick(0, &utc);
+        std::string text = TipText();
+        EXPECT_EQ(text, ExpectedText(&utc));
+        EXPECT_EQ(text.find("  Kiritimati  ") != std::string::npos, r.selected != std::string("Kiritimati"));
+        EXPECT_EQ(text.find("  Pago_Pago  ") != std::string::npos, r.selected != std::string("Pago_Pago"));
+        EXPECT_EQ(text.find(" AM") != std::string::npos || text.find(" PM") != std::string::npos, r.twelveHour);
+        // Kiritimati runs 25 hours ahead of Pago Pago: at least one of them is off the viewer's date.
+        EXPECT_TRUE(text.find(" day") != std::string::npos) << text;
+    }
+}
+
+TEST_F(TooltipTest, TextFollowsTheClocksRecomputeOnly) {
+    StartFloating();
+    WorldTimeEntry* london = FindEntry(&gState.list, "London");
+    ASSERT_NE(london, nullptr);
+    struct Row { int minuteShift; bool forced; bool updates; } rows[] = {
+        {1, false, true},   // a new minute
+        {0, false, false},  // the same minute: the text stays
+        {0, true, true},    // a forced refresh, as a reload or the 12-hour command asks
+        {59, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.minuteShift) + (r.forced ? " forced" : ""));
+        london->hours = 0;
+        gState.forceRefresh = true;
+        struct tm utc;
+        Tick(0, &utc);
+        std::string before = TipText();
+        london->hours = 7;  // a rebuilt text shows London seven hours on
+        gState.forceRefresh = r.forced;
+        Tick(r.minuteShift, &utc);
+        std::string after = TipText();
+        EXPECT_EQ(after != before, r.updates);
+        if (r.updates) {
+            EXPECT_EQ(after, ExpectedText(&utc));
+        }
+    }
+}
+
+TEST_F(TooltipTest, SaysEmptyWhileTheListIsEmpty) {
+    struct Row { const char* zones; bool raiseListEmpty; const char* expected; } rows[] = {
+        {"", false, "[empty]"},                   // started without entries
+        {"! no zone\r\n", false, "[empty]"},
+        {kZones, true, "[empty]"},                // while a reload rebuilds the chain
+        {kZones, false, "> Kiritimati  "},      // the first zone current, as loaded
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.zones).substr(0, 12) + (r.raiseListEmpty ? " listEmpty" : ""));
+        Start({"zonaro.autocycle: false"}, r.zones);
+        gState.forceRefresh = true;
+        struct tm utc;
+        if (!gState.listEmpty) Tick(0, &utc);
+        bool wasEmpty = gState.listEmpty;
+        if (r.raiseListEmpty) gState.listEmpty = true;
+        EXPECT_EQ(TipText().find(r.expected), 0u) << TipText();
+        gState.listEmpty = wasEmpty;
+        plugin.Close();
+    }
+}
+
+TEST_F(TooltipTest, LongListsStopWhereTheScreenOrTheTextEnds) {
+    // Short lines (one-letter names at UTC) meet the screen's height first, long ones the text's size.
+    struct Row { int zones; int nameLength; int offsets; } rows[] = {{200, 1, 1}, {200, 40, 24}, {12, 4, 24}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.zones) + " zones, names of " + std::to_string(r.nameLength));
+        std::string list;
+        for (int i = 0; i < r.zones; ++i)
+            list += "*WorldTime " + std::string(r.nameLength, 'z') + " + " + std::to_string(i % r.offsets) + " JP\r\n";
+        Start({"zonaro.autocycle: false"}, list.c_str());
+        gState.forceRefresh = true;
+        struct tm utc;
+        Tick(0, &utc);
+        std::string text = TipText();
+        int lines = 1, more = 0;
+        for (char c : text) lines += c == '\n';
+        size_t last = text.rfind("\r\n... and ");
+        if (last != std::string::npos) sscanf(text.c_str() + last, "\r\n... and %d more", &more);
+        EXPECT_EQ(lines - (more ? 1 : 0) + more, r.zones) << text;
+        EXPECT_LT(text.size(), (size_t)GLANCE_TEXT_SIZE);
+
+        HWND tip = GlanceTipWindow();
+        HDC dc = GetDC(tip);
+        HGDIOBJ previous = SelectObject(dc, (HFONT)SendMessageA(tip, WM_GETFONT, 0, 0));
+        TEXTMETRICA metrics = {};
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(tip, dc);
+        ASSERT_GT(metrics.tmHeight, 0);
+        EXPECT_LE(lines * (metrics.tmHeight + metrics.tmExternalLeading), GetSystemMetrics(SM_CYSCREEN))
+            << lines << " lines of " << metrics.tmHeight;
+        EXPECT_EQ(more > 0, r.zones > 12) << text;
+        plugin.Close();
+    }
+}
+
+// Hovering moves the one cursor of the display, so both parts run in this one test, one
+// after the other; no other test moves the cursor.
+TEST_F(TooltipTest, HoveringShowsItFloatingAndDockedAndAThousandHoversLeaveNothingBehind) {
+    for (bool docked : {false, true}) {
+        SCOPED_TRACE(docked ? "docked" : "floating");
+        Start({"zonaro.x: 880", "zonaro.y: 680", "zonaro.alwaysontop: true", "zonaro.snapwindow: false",
+               "zonaro.autocycle: false", docked ? "zonaro.dockedtoslit: true" : "zonaro.dockedtoslit: false"},
+              kZones, docked);
+        ASSERT_EQ(IsChild(HostSlitWindow(), window) != FALSE, docked);
+        // Away from where other programs' slits sit on the shared display.
+        if (docked) SetWindowPos(HostSlitWindow(), HWND_TOPMOST, 600, 600, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+        gState.forceRefresh = true;
+        struct tm utc;
+        Tick(0, &utc);
+        RECT r;
+        GetWindowRect(window, &r);
+        // Rests there; once more when another program's window passed over the spot meanwhile.
+        for (int attempt = 0; attempt < 3 && !TipVisible(); ++attempt) {
+            SetCursorPos(1, 1);
+            HostPump(50);
+            SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            PumpUntil(TipVisible, 3000);
+        }
+        EXPECT_TRUE(TipVisible());
+        EXPECT_EQ(TipText(), ExpectedText(&utc));
+        plugin.Close();
+    }
+
+    SCOPED_TRACE("a thousand hovers");
+    StartFloating();
+    RECT r;
+    GetWindowRect(window, &r);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HWND tip = GlanceTipWindow();
+    SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 1);  // so that a thousand hovers take seconds
+    SetCursorPos(centre.x, centre.y);  // the tooltip checks the real cursor before it shows
+    HostPump(20);
+    StartResourceCounting();
+    ResourceCounts before = CurrentResourceCounts();
+    int shown = 0;
+    // The mouse leaves for another window.
+    MSG away = {};
+    away.hwnd = HostWindow();
+    away.message = WM_MOUSEMOVE;
+    for (int hover = 0; hover < 1000; ++hover) {
+        if (hover % 100 == 0) {
+            gState.forceRefresh = true;  // the text rebuilt, its line limit measured anew
+            SendMessageA(window, WM_TIMER, CLOCK_TIMER, 0);
+        }
+        // The mouse enters the floating window (non-client form) and rests there; once more
+        // when another program's window passed over the spot meanwhile.
+        for (int attempt = 0; attempt < 3 && !IsWindowVisible(tip); ++attempt) {
+            SendMessageA(tip, TTM_RELAYEVENT, 0, (LPARAM)&away);
+            SendMessageA(window, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(centre.x, centre.y));
+            for (int wait = 0; wait < 500 && !IsWindowVisible(tip); ++wait) HostPump(1);
+        }
+        if (IsWindowVisible(tip)) ++shown;
+        SendMessageA(tip, TTM_RELAYEVENT, 0, (LPARAM)&away);
+        SendMessageA(tip, TTM_POP, 0, 0);
+    }
+    HostPump(20);
+    ResourceCounts after = CurrentResourceCounts();
+    StopResourceCounting();
+    SetCursorPos(1, 1);
+    EXPECT_EQ(shown, 1000);
+    auto held = [](const ResourceCounts& c) {
+        return std::vector<int>{c.gdiObjects, c.windows, c.menus, c.timers, c.heapBlocks};
+    };
+    EXPECT_EQ(held(after), held(before)) << "GDI objects, windows, menus, timers, heap blocks";
+}
+
+TEST_F(TooltipTest, StopDestroysItAndTheNextStartMakesAFreshOne) {
+    StartFloating();
+    HWND first = GlanceTipWindow();
+    char cls[64] = "";
+    GetClassNameA(first, cls, sizeof cls);
+    EXPECT_STREQ(cls, TOOLTIPS_CLASSA);
+    plugin.Stop();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(GlanceTipWindow(), (HWND)NULL);
+
+    ASSERT_EQ(plugin.Start(THROUGH_BEGIN_PLUGIN), 0);
+    window = gState.pluginWindow;
+    ASSERT_TRUE(IsWindow(GlanceTipWindow()));
+    KillTimer(window, CLOCK_TIMER);
+    gState.forceRefresh = true;
+    struct tm utc;
+    Tick(0, &utc);
+    EXPECT_EQ(TipText(), ExpectedText(&utc));
+}
