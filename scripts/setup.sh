@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12: the native and the
 # mingw-w64 i686 and x86_64 toolchains, GoogleTest/Benchmark, clang (libFuzzer), Wine (32- and
-# 64-bit), Xvfb and the DejaVu faces that the font tests draw in besides the default one.
+# 64-bit), Xvfb and the DejaVu faces that the font tests draw in besides the default one, and
+# openssl and curl for the loopback HTTPS server and the download benchmark.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -12,7 +13,8 @@ pkgs=(cmake ninja-build g++ make python3 tzdata
       googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
       g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-      wine wine32:i386 wine64 xvfb xauth x11-utils fonts-dejavu-core)
+      wine wine32:i386 wine64 xvfb xauth x11-utils fonts-dejavu-core
+      openssl curl)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -1,3 +1,33 @@
-// Reloading the whole list while the plugin runs; arrives with its own change.
+// Reloading the whole list while the plugin runs, with the chain guarded from the window's
+// handlers until the new one is complete.
 #include "plugin/plugin_state.h"
-void ReloadWorldTimes() {}
+
+// An error box shown by a download inside the reload runs its own message loop; a command
+// arriving through it must not start a second reload over the half-built chain.
+static bool gReloading = false;
+
+void ReloadWorldTimes() {
+    if (gReloading) return;
+    gReloading = true;
+    gState.listEmpty = true;
+    if (gState.list.current) {
+        if (gState.rcPath[0]) WriteString(gState.rcPath, "zonaro.selected:", gState.list.current->name);
+        CopyText(gState.selectedName, sizeof gState.selectedName, gState.list.current->name);
+    }
+    ClearList(&gState.list);
+    if (LoadWorldTimes()) {
+        RestoreSelection();
+        gState.forceRefresh = true;
+        UpdateClock();
+        Relayout();
+        if (gState.settings.dockedToSlit) SendMessageA(gState.slitWindow, SLIT_UPDATE, 0, 0);
+        Repaint();
+        gState.listEmpty = false;
+    } else {
+        // Left empty: "[empty]" is shown, the timers stay idle and the remembered name waits
+        // for a later reload that finds it.
+        Relayout();
+        Repaint();
+    }
+    gReloading = false;
+}

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""A loopback HTTP(S) server whose every answer is described by the request's query.
+
+  status=N      status code (200)
+  body=TEXT     the body, or gen=N for N bytes of the pattern that PatternBytes() makes
+  length=N      Content-Length sent (the body's length); length=none sends none and closes
+  delay=MS      wait before the headers
+  stall=S       after the headers, wait S seconds and close without a body
+  cut=N         send only the first N bytes of the body, then close
+  trickle=MS    send the body in pieces of piece=N bytes (1), MS milliseconds apart
+  redirect=URL  answer 302 with this Location
+
+Listens on 127.0.0.1 only: a plain port, a TLS port with a self-signed certificate made by
+openssl at start, and a port that was free a moment ago, so connecting to it is refused.
+Writes "HTTP HTTPS CLOSED" ports into --port-file once listening. Ends by itself after --lifetime
+seconds; whoever starts it stops it by its process id.
+"""
+import argparse
+import functools
+import os
+import socket
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+# No single wait of ours outlasts this, so a forgotten client never holds the server.
+MAX_WAIT_S = 120
+
+
+@functools.lru_cache(maxsize=4)   # made once: a benchmark then times the transfer, not this
+def pattern_bytes(n):
+    # Changes from one 16384-byte chunk to the next, so a chunk stored twice or out of
+    # order shows; the same formula lives in the tests.
+    return bytes(((i * 31) + (i // 16384) * 7 + (i // 251)) & 0xFF for i in range(n))
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        query = {k: v[0] for k, v in parse_qs(urlsplit(self.path).query, keep_blank_values=True, encoding="latin-1").items()}
+        if "delay" in query:
+            time.sleep(min(int(query["delay"]) / 1000.0, MAX_WAIT_S))
+        if "gen" in query:
+            body = pattern_bytes(int(query["gen"]))
+        else:
+            body = query.get("body", "").encode("latin-1")
+        status = int(query.get("status", "200"))
+        self.send_response_only(status)
+        if "redirect" in query:
+            self.send_header("Location", query["redirect"])
+        length = query.get("length", str(len(body)))
+        if length != "none":
+            self.send_header("Content-Length", length)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.flush()
+        self.close_connection = True
+        if "stall" in query:
+            time.sleep(min(float(query["stall"]), MAX_WAIT_S))
+            return
+        if "cut" in query:
+            body = body[: int(query["cut"])]
+        try:
+            if "trickle" in query:
+                piece = int(query.get("piece", "1"))
+                gap = int(query["trickle"]) / 1000.0
+                deadline = time.monotonic() + MAX_WAIT_S
+                for at in range(0, len(body), piece):
+                    if time.monotonic() > deadline:
+                        break
+                    self.wfile.write(body[at : at + piece])
+                    self.wfile.flush()
+                    time.sleep(gap)
+            else:
+                self.wfile.write(body)
+        except OSError:
+            pass  # the client gave up, as a bounded download does
+
+
+def make_certificate(folder):
+    cert = os.path.join(folder, "cert.pem")
+    key = os.path.join(folder, "key.pem")
+    subprocess.run(
+        ["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+         "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert],
+        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return cert, key
+
+
+def closed_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port-file", required=True)
+    parser.add_argument("--lifetime", type=float, default=900)
+    args = parser.parse_args()
+
+    plain = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    plain.daemon_threads = True
+    secure = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    secure.daemon_threads = True
+    with tempfile.TemporaryDirectory() as folder:
+        cert, key = make_certificate(folder)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        secure.socket = context.wrap_socket(secure.socket, server_side=True)
+    for server in (plain, secure):
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+
+    temp = args.port_file + ".new"
+    with open(temp, "w") as f:
+        f.write("%d %d %d\n" % (plain.server_address[1], secure.server_address[1], closed_port()))
+    os.replace(temp, args.port_file)
+    time.sleep(args.lifetime)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
