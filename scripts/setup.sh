@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12: the native and the
 # mingw-w64 i686 and x86_64 toolchains, GoogleTest/Benchmark, clang (libFuzzer), Wine (32- and
-# 64-bit), Xvfb and the DejaVu faces that the font tests draw in besides the default one, and
-# openssl and curl for the loopback HTTPS server and the download benchmark.
+# 64-bit), Xvfb and the DejaVu faces that the font tests draw in besides the default one,
+# openssl and curl for the loopback HTTPS server and the download benchmark, and Chromium for
+# the readme page.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -15,6 +16,9 @@ pkgs=(cmake ninja-build g++ make python3 tzdata
       g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
       wine wine32:i386 wine64 xvfb xauth x11-utils fonts-dejavu-core
       openssl curl)
+
+# Headless Chromium renders the readme page for its test.
+pkgs+=(chromium)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

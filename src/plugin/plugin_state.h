@@ -9,7 +9,7 @@
 #define CYCLE_TIMER 2
 #define ZONARO_NAME "Zonaro"
 #define ZONARO_VERSION "1.1b7"
-#define ZONARO_CAPTION "Zonaro 1.1b7"
+#define ZONARO_CAPTION ZONARO_NAME " " ZONARO_VERSION
 // Never a stranger's server: the example domain is reserved; users point the key at their own.
 #define ZONARO_DEFAULT_ONLINE_URL "http://zonaro.example.com/plugins/zonaro/online.ini"
 

@@ -410,16 +410,6 @@ TEST(Stop, WritesPositionWhenFloatingAndTheCurrentName) {
 }
 
 
-void ExpectSameCounts(const ResourceCounts& before, const ResourceCounts& after) {
-    EXPECT_EQ(after.gdiObjects, before.gdiObjects);
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.menus, before.menus);
-    EXPECT_EQ(after.timers, before.timers);
-    EXPECT_EQ(after.files, before.files);
-    EXPECT_EQ(after.heapBlocks, before.heapBlocks);
-    EXPECT_EQ(after.heapBytes, before.heapBytes);
-}
-
 TEST(ResourceCounter, SeesWhatIsCreatedAndNotReleased) {
     StartResourceCounting();
     ResourceCounts base = CurrentResourceCounts();

@@ -18,6 +18,8 @@ void StartResourceCounting();
 // Restores the original entries; the counts stay readable.
 void StopResourceCounting();
 ResourceCounts CurrentResourceCounts();
+// A test expectation that every count of after equals the one of before.
+void ExpectSameCounts(const ResourceCounts& before, const ResourceCounts& after);
 
 // Points this program's import entry for dll!name at replacement (fault injection for
 // failures that cannot be provoked otherwise) and gives the entry's previous value, which

@@ -1,0 +1,43 @@
+# The zip a user installs: the stripped plugin, its readme page, sample lists and a readme.txt.
+# The version is the one pluginInfo answers, read from the header that defines it.
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/plugin/plugin_state.h ZONARO_VERSION_LINE
+     REGEX "^#define ZONARO_VERSION \"[^\"]+\"$")
+string(REGEX REPLACE "^#define ZONARO_VERSION \"([^\"]+)\"$" "\\1" ZONARO_VERSION "${ZONARO_VERSION_LINE}")
+if(NOT ZONARO_VERSION)
+  message(FATAL_ERROR "package: no ZONARO_VERSION in src/plugin/plugin_state.h")
+endif()
+
+# zonaro_package(ARCH): one build tree makes one zip, zonaro-VERSION-ARCH.zip in its top folder,
+# holding a folder zonaro/. Another architecture's preset calls it with its own name.
+function(zonaro_package arch)
+  set(ZONARO_PACKAGE_ARCH ${arch})
+  configure_file(${CMAKE_SOURCE_DIR}/docs/package/readme.txt.in
+                 ${CMAKE_BINARY_DIR}/package/readme.txt @ONLY NEWLINE_STYLE CRLF)
+  install(TARGETS zonaro RUNTIME DESTINATION zonaro)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/Zonaro.html ${CMAKE_SOURCE_DIR}/docs/sample/zonaro.ini
+                ${CMAKE_BINARY_DIR}/package/readme.txt
+          DESTINATION zonaro)
+  # Beside the plugin, online.ini is the downloaded copy, used however old: the sample for a
+  # team's server stays out of the plugin's folder.
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/sample/online.ini DESTINATION zonaro/server)
+  set(CPACK_GENERATOR ZIP PARENT_SCOPE)
+  set(CPACK_PACKAGE_NAME zonaro PARENT_SCOPE)
+  set(CPACK_PACKAGE_VERSION ${ZONARO_VERSION} PARENT_SCOPE)
+  set(CPACK_PACKAGE_FILE_NAME zonaro-${ZONARO_VERSION}-${arch} PARENT_SCOPE)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF PARENT_SCOPE)
+  # The build keeps its debug information for the tests; the shipped copy has none.
+  set(CPACK_STRIP_FILES ON PARENT_SCOPE)
+  set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR} PARENT_SCOPE)
+endfunction()
+
+# Packs into a fresh folder and checks the zip's files, the stripped DLL's exports and version,
+# and the sample lists' times against Python's zoneinfo.
+function(zonaro_add_package_test arch)
+  add_test(NAME package_${arch}_zip
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/package/check_zip.py
+      --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+      --objdump ${CMAKE_OBJDUMP} --version ${ZONARO_VERSION} --arch ${arch}
+      --built-dll $<TARGET_FILE:zonaro> --cli $<TARGET_FILE:zonaro-cli>
+      --page ${CMAKE_SOURCE_DIR}/docs/Zonaro.html --emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(package_${arch}_zip PROPERTIES TIMEOUT 240 LABELS "wine;package")
+endfunction()

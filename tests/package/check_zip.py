@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Builds the zip with CPack into a fresh folder and checks what a user unpacks from it."""
+import argparse, datetime, os, re, subprocess, sys, tempfile, zipfile
+from zoneinfo import ZoneInfo
+
+# Where each city of the sample lists really is, to check the list's offset and location code.
+CITY_ZONES = {
+    "London": "Europe/London", "Berlin": "Europe/Berlin", "Helsinki": "Europe/Helsinki",
+    "New_York": "America/New_York", "Chicago": "America/Chicago",
+    "Los_Angeles": "America/Los_Angeles", "St_Johns": "America/St_Johns",
+    "Mexico_City": "America/Mexico_City", "Sao_Paulo": "America/Sao_Paulo",
+    "Mumbai": "Asia/Kolkata", "Kathmandu": "Asia/Kathmandu", "Tokyo": "Asia/Tokyo",
+    "Adelaide": "Australia/Adelaide", "Sydney": "Australia/Sydney",
+    "Auckland": "Pacific/Auckland", "Santiago": "America/Santiago",
+    "London_Office": "Europe/London", "Berlin_Office": "Europe/Berlin",
+    "New_York_Office": "America/New_York", "Bangalore_Office": "Asia/Kolkata",
+    "Singapore_Office": "Asia/Singapore", "Sydney_Office": "Australia/Sydney",
+}
+# Summer and winter on both halves of the globe, and the hours around a change of Europe's clocks.
+INSTANTS = ["2026-01-15T12:00Z", "2026-07-01T12:00Z", "2026-03-29T00:30Z", "2026-03-29T01:30Z"]
+FILES = ["zonaro/zonaro.dll", "zonaro/Zonaro.html", "zonaro/zonaro.ini", "zonaro/readme.txt",
+         "zonaro/server/online.ini"]
+EXPORTS = ["beginPlugin", "beginPluginEx", "endPlugin", "pluginInfo"]
+
+failures = []
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+def run(cmd):
+    return subprocess.run(cmd, capture_output=True, text=True)
+
+def cli(args, *more):
+    r = run(args.emulator + [args.cli] + list(more))
+    return r.returncode, r.stdout.replace("\r\n", "\n")
+
+def check_dll(args, data):
+    with tempfile.NamedTemporaryFile(suffix=".dll", delete=False) as f:
+        f.write(data)
+    try:
+        headers = run([args.objdump, "-h", f.name]).stdout
+        dump = run([args.objdump, "-p", f.name]).stdout
+    finally:
+        os.unlink(f.name)
+    image = {"win32": "pei-i386", "win64": "pei-x86-64"}.get(args.arch, "pei-i386")
+    check("file format %s\n" % image in headers, "dll is no %s image" % image)
+    debug = re.findall(r"\s(\.debug_\w+)\s", headers)
+    check(not debug, "dll keeps debug sections %s" % debug)
+    check(".symtab" not in headers and "SYMBOL TABLE" not in dump, "dll keeps a symbol table")
+    built = os.path.getsize(args.built_dll)
+    check(len(data) < built, "dll in the zip (%d bytes) is not smaller than the build's (%d)" % (len(data), built))
+    table = dump.split("[Ordinal/Name Pointer] Table", 1)
+    names = sorted(l.split()[-1] for l in table[1].split("\n\n", 1)[0].splitlines()
+                   if l.strip().startswith("[")) if len(table) == 2 else []
+    check(names == EXPORTS, "exports are %s" % names)
+    # pluginInfo(2) answers this text; it is in the image once, terminated.
+    check(b"\0" + args.version.encode() + b"\0" in data, "version %s not in the dll" % args.version)
+
+def check_list(args, folder, name):
+    path = os.path.join(folder, name)
+    lines = [l.strip() for l in open(path, encoding="ascii")]
+    zones = [l for l in lines if l.lower().startswith("*worldtime")]
+    check(len(zones) >= 6, "%s has only %d zones" % (name, len(zones)))
+    rc, out = cli(args, "check", path)
+    check(rc == 0, "check %s exit %d" % (name, rc))
+    check("warning" not in out, "check %s warns:\n%s" % (name, out))
+    check(("%d accepted" % len(zones)) in out, "check %s does not accept all %d zones:\n%s" % (name, len(zones), out))
+    for at in INSTANTS:
+        rc, out = cli(args, "times", path, "--at", at)
+        check(rc == 0, "times %s --at %s exit %d" % (name, at, rc))
+        utc = datetime.datetime.strptime(at, "%Y-%m-%dT%H:%MZ").replace(tzinfo=datetime.timezone.utc)
+        shown = dict(l.split("\t", 1) for l in out.splitlines() if "\t" in l)
+        check(len(shown) == len(zones), "times %s shows %d of %d zones" % (name, len(shown), len(zones)))
+        for city, text in shown.items():
+            zone = CITY_ZONES.get(city)
+            check(zone is not None, "%s: no known zone for %s" % (name, city))
+            if zone:
+                want = utc.astimezone(ZoneInfo(zone)).strftime("%H:%M")
+                check(text == want, "%s at %s: %s shows %s, %s says %s" % (name, at, city, text, zone, want))
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--cpack"); p.add_argument("--config"); p.add_argument("--objdump")
+    p.add_argument("--version"); p.add_argument("--arch"); p.add_argument("--built-dll")
+    p.add_argument("--cli"); p.add_argument("--page"); p.add_argument("--emulator", default="")
+    args = p.parse_args()
+    args.emulator = [args.emulator] if args.emulator else []
+    with tempfile.TemporaryDirectory(prefix="zonaro-package-") as out:
+        r = run([args.cpack, "-G", "ZIP", "--config", args.config, "-B", out])
+        check(r.returncode == 0, "cpack failed:\n%s%s" % (r.stdout, r.stderr))
+        zip_path = os.path.join(out, "zonaro-%s-%s.zip" % (args.version, args.arch))
+        check(os.path.isfile(zip_path), "no %s among %s" % (os.path.basename(zip_path), os.listdir(out)))
+        if failures:
+            return 1
+        with zipfile.ZipFile(zip_path) as z:
+            check(z.testzip() is None, "zip has a bad member")
+            names = sorted(n for n in z.namelist() if not n.endswith("/"))
+            check(names == sorted(FILES), "zip holds %s" % names)
+            z.extractall(out)
+            check_dll(args, z.read("zonaro/zonaro.dll"))
+        folder = os.path.join(out, "zonaro")
+        page = open(os.path.join(folder, "Zonaro.html"), "rb").read()
+        check(page == open(args.page, "rb").read(), "Zonaro.html differs from %s" % args.page)
+        readme = open(os.path.join(folder, "readme.txt"), "rb").read().decode("ascii")
+        check(("Zonaro %s" % args.version) in readme and args.arch in readme, "readme.txt names no version and arch")
+        check("\n" not in readme.replace("\r\n", ""), "readme.txt has bare line ends")
+        for name in ("zonaro.ini", "server/online.ini"):
+            check_list(args, folder, name)
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+sys.exit(main())
