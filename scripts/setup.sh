@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12: the native and the
-# mingw-w64 i686 toolchains, GoogleTest/Benchmark, clang (libFuzzer), Wine (32-bit), Xvfb and
-# the DejaVu faces that the font tests draw in besides the default one, openssl and curl
-# for the loopback HTTPS server and the download benchmark, and Chromium for the readme page.
+# mingw-w64 i686 and x86_64 toolchains, GoogleTest/Benchmark, clang (libFuzzer), Wine (32- and
+# 64-bit), Xvfb and the DejaVu faces that the font tests draw in besides the default one,
+# openssl and curl for the loopback HTTPS server and the download benchmark, and Chromium for
+# the readme page.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -12,7 +13,8 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 pkgs=(cmake ninja-build g++ make python3 tzdata
       googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-      wine wine32:i386 xvfb xauth x11-utils fonts-dejavu-core
+      g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+      wine wine32:i386 wine64 xvfb xauth x11-utils fonts-dejavu-core
       openssl curl)
 
 # Headless Chromium renders the readme page for its test.
@@ -36,8 +38,10 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 # The posix-threads variant is the one GoogleTest's threading needs.
-for t in i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix; do
+for t in i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix \
+         x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix; do
   command -v "$t" >/dev/null || { echo "setup: $t missing after install" >&2; exit 1; }
 done
 command -v wine >/dev/null || { echo "setup: wine missing after install" >&2; exit 1; }
+[ -x /usr/lib/wine/wine64 ] || { echo "setup: wine64 missing after install" >&2; exit 1; }
 echo "setup: toolchain ready"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds both presets and runs every test (native, then under Wine).
+# Sets up the machine, builds the presets and runs every test: native, then under 32-bit and
+# 64-bit Wine.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -13,6 +14,7 @@ xvfb_before="$(cat "$ZONARO_WINE_DIR/xvfb.pid" 2>/dev/null || true)"
 if [ -n "$xvfb_before" ] && ! kill -0 "$xvfb_before" 2>/dev/null; then xvfb_before=""; fi
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  ( zonaro_wine_arch win64; wineserver -k >/dev/null 2>&1 ) || true
   zonaro_wine_stop_display "$xvfb_before"
 }
 trap cleanup EXIT
@@ -40,6 +42,9 @@ run_preset native
 # Prepare display, prefix and a warm wineserver once, before tests run in parallel.
 zonaro_wine_display; zonaro_wine_prefix
 run_preset win32
+# The 64-bit prefix and its server, on the same display.
+( zonaro_wine_arch win64; zonaro_wine_prefix )
+run_preset win64
 
 echo "tests: $passed passed, $failed failed"
 exit $status

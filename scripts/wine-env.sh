@@ -1,9 +1,19 @@
-# Sourced by the Wine runner and the test/demo scripts: one private 32-bit
-# prefix per build tree, one display, one persistent wineserver.
+# Sourced by the Wine runner and the test/demo scripts: one private prefix per build tree
+# (32-bit in build/win32, 64-bit in build/win64), one display, one persistent wineserver each.
 ZONARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-: "${ZONARO_WINE_DIR:=$ZONARO_ROOT/build/win32/wine}"
-export WINEPREFIX="$ZONARO_WINE_DIR/prefix"
-export WINEARCH=win32
+
+# Selects the prefix of an architecture, win32 or win64: its folder is the one given, else the
+# build tree's. ZONARO_WINE is the loader for its programs: the 64-bit one started directly
+# saves the 32-bit loader's start and hand-over on every run.
+zonaro_wine_arch() {
+  ZONARO_WINE_ARCH="$1"
+  ZONARO_WINE_DIR="${2:-$ZONARO_ROOT/build/$1/wine}"
+  export WINEPREFIX="$ZONARO_WINE_DIR/prefix"
+  export WINEARCH="$1"
+  ZONARO_WINE=wine
+  if [ "$1" = win64 ] && [ -x /usr/lib/wine/wine64 ]; then ZONARO_WINE=/usr/lib/wine/wine64; fi
+}
+zonaro_wine_arch "${ZONARO_WINE_ARCH:-win32}" "${ZONARO_WINE_DIR:-}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 export LC_ALL=C.UTF-8

@@ -94,8 +94,8 @@ static int StartPlugin(HINSTANCE module, HWND slit) {
     if (gState.transparencySupported && gState.settings.transparency)
         SetTransparency(gState.pluginWindow, (BYTE)(gState.settings.transparencyAlpha & 0xFF));
     // Registered without double-clicks; they are switched on only now that the window exists.
-    SetClassLongA(gState.pluginWindow, GCL_STYLE,
-                  GetClassLongA(gState.pluginWindow, GCL_STYLE) | CS_DBLCLKS);
+    SetClassLongPtrA(gState.pluginWindow, GCL_STYLE,
+                     GetClassLongPtrA(gState.pluginWindow, GCL_STYLE) | CS_DBLCLKS);
     MakeSticky(gState.pluginWindow);
     SetWindowPos(gState.pluginWindow, gState.settings.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST,
                  0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);

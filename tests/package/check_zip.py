@@ -43,7 +43,8 @@ def check_dll(args, data):
         dump = run([args.objdump, "-p", f.name]).stdout
     finally:
         os.unlink(f.name)
-    check("file format pei-i386" in headers or "file format pei-x86-64" in headers, "dll is no PE image")
+    image = {"win32": "pei-i386", "win64": "pei-x86-64"}.get(args.arch, "pei-i386")
+    check("file format %s\n" % image in headers, "dll is no %s image" % image)
     debug = re.findall(r"\s(\.debug_\w+)\s", headers)
     check(not debug, "dll keeps debug sections %s" % debug)
     check(".symtab" not in headers and "SYMBOL TABLE" not in dump, "dll keeps a symbol table")

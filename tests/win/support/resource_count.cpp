@@ -112,7 +112,8 @@ HMENU WINAPI HookCreatePopupMenu() { HMENU m = RealCreatePopupMenu(); Add(&gCoun
 HMENU WINAPI HookCreateMenu() { HMENU m = RealCreateMenu(); Add(&gCounters->menus, m); return m; }
 BOOL WINAPI HookDestroyMenu(HMENU m) { BOOL ok = RealDestroyMenu(m); if (ok) Remove(&gCounters->menus, m); return ok; }
 
-// A window timer is known by its window and id; both fit one key on a 32-bit system.
+// A window timer is known by its window and id, folded into one key (window handles keep to
+// 32 bits in 64-bit processes too).
 void* TimerKey(HWND w, UINT_PTR id) { return (void*)(((UINT_PTR)w << 8) ^ id ^ 0x80000000u); }
 struct TimerRecord { HWND window; UINT_PTR id; };
 TimerRecord gTimerRecords[1024];
