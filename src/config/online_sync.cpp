@@ -12,9 +12,7 @@
 
 DownloadLimits gDownloadLimits = {10000, 15000, 60000, 16ul * 1024 * 1024};
 
-// Each read is given at least MIN_READ bytes of room in a buffer of WRITE_SIZE, written out
-// whenever less room than that is left.
-enum { MIN_READ = 16384, WRITE_SIZE = 262144, WINSOCK_TIMED_OUT = 10060 };
+enum { READ_SIZE = 16384, WINSOCK_TIMED_OUT = 10060 };
 
 struct Download {
     HINTERNET session;
@@ -159,41 +157,25 @@ static const char* ReadFailure() {
     return error == ERROR_INTERNET_TIMEOUT || error == WINSOCK_TIMED_OUT ? "ReadTimeout" : "InternetReadFile";
 }
 
-// Writes what the buffer holds to the temporary file.
-static bool Flush(Download* d, const char* buffer, DWORD* filled) {
-    DWORD written = 0;
-    bool ok = *filled == 0 || (WriteFile(d->file, buffer, *filled, &written, NULL) && written == *filled);
-    *filled = 0;
-    return ok;
-}
-
 // Streams the body into the temporary file; the failure's word, or NULL once it is whole.
-// Reads take all that has arrived without waiting to fill their buffer, so the limits are
-// checked however slowly the body trickles in, and a fast one comes in large pieces; only when
-// nothing has arrived does the wait for more (bounded by the receive time-out) begin.
 static const char* ReadBody(Download* d, DWORD started, long long announced) {
-    static char buffer[WRITE_SIZE];
-    DWORD filled = 0;
+    static char chunk[READ_SIZE];
     unsigned long long total = 0;
     for (;;) {
-        INTERNET_BUFFERSA read;
-        memset(&read, 0, sizeof read);
-        read.dwStructSize = sizeof read;
-        read.lpvBuffer = buffer + filled;
-        read.dwBufferLength = WRITE_SIZE - filled;
-        if (!InternetReadFileExA(d->url, &read, IRF_NO_WAIT, 0)) return ReadFailure();
-        DWORD got = read.dwBufferLength;
-        total += got;
-        filled += got;
-        if (total > gDownloadLimits.maxBytes) return "TooLarge";
-        if (GetTickCount() - started > gDownloadLimits.totalMs) return "DownloadTimeout";
-        if (filled + MIN_READ > WRITE_SIZE && !Flush(d, buffer, &filled)) return "WriteFile";
-        if (got > 0) continue;
-        DWORD available = 0;
+        // What has arrived, up to a chunk: a read never waits to fill its buffer, so the
+        // limits are checked however slowly the body trickles in.
+        DWORD available = 0, got = 0;
         if (!InternetQueryDataAvailable(d->url, &available, 0, 0)) return ReadFailure();
         if (available == 0) break;
+        if (available > READ_SIZE) available = READ_SIZE;
+        if (!InternetReadFile(d->url, chunk, available, &got)) return ReadFailure();
+        if (got == 0) break;
+        total += got;
+        if (total > gDownloadLimits.maxBytes) return "TooLarge";
+        DWORD written = 0;
+        if (!WriteFile(d->file, chunk, got, &written, NULL) || written != got) return "WriteFile";
+        if (GetTickCount() - started > gDownloadLimits.totalMs) return "DownloadTimeout";
     }
-    if (!Flush(d, buffer, &filled)) return "WriteFile";
     if (announced >= 0 && total != (unsigned long long)announced) return "InternetReadFile";
     return NULL;
 }
