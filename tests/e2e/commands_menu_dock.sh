@@ -7,6 +7,7 @@ set -euo pipefail
 quarn="$1"; dll="$2"; src="$3"
 work="$(mktemp -d /tmp/zonaro-e2e-commands.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
+. "$src/tests/e2e/lib/quarn_log.sh"
 fail() { echo "FAIL: $*"; echo "--- event log:"; cat "$work/events.log" 2>/dev/null || true
          echo "--- zonaro.rc:"; cat "$work/zonaro.rc" 2>/dev/null || true; exit 1; }
 
@@ -32,23 +33,13 @@ wait 200
 stop
 SCRIPT
 
-rc=0
-ZONARO_WINE_TIMEOUT="${ZONARO_WINE_TIMEOUT:-90}" "$src/scripts/wine-run.sh" "$quarn" --slit --record-execute \
-  --log "$work/events.log" --script "$work/run.script" "$work/zonaro.dll" || rc=$?
-[ "$rc" -eq 0 ] || fail "Quarn.exe exited with $rc"
+run_quarn --slit --script "$work/run.script" "$work/zonaro.dll"
 
-at() { grep -nxF -- "$1" "$work/events.log" | head -1 | cut -d: -f1 || true; }
-last=0
-for event in "status Zonaro -> beta selected!" "status Zonaro -> 12 hour display enabled!" \
+expect_in_order "status Zonaro -> beta selected!" "status Zonaro -> 12 hour display enabled!" \
              "status Zonaro -> AutoCycle enabled!" "status Zonaro -> AutoCycle disabled!" \
              "status Zonaro -> Could not find \"nowhere\"!" "menu show" "broadcast @Zonaro ChangeTo gamma" \
              "status Zonaro -> gamma selected!" "slit add" "status Zonaro -> Docked! (slit mode)" \
-             "reconfigure" "slit update" "slit remove" "status Zonaro -> Undocked! (plugin mode)"; do
-  n="$(at "$event")"
-  [ -n "$n" ] || fail "missing event '$event'"
-  [ "$n" -gt "$last" ] || fail "'$event' out of order"
-  last="$n"
-done
+             "reconfigure" "slit update" "slit remove" "status Zonaro -> Undocked! (plugin mode)"
 # The zone menu lists the three zones, beta checked at the time the menu was built.
 grep -q '^menu | *item beta|@Zonaro ChangeTo beta|checked' "$work/events.log" || fail "menu did not check beta"
 ! grep -q '^script error' "$work/events.log" || fail "a script line failed"

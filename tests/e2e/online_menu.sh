@@ -10,6 +10,7 @@ if [ -z "${ZONARO_HTTP_PORT:-}" ]; then
 fi
 work="$(mktemp -d /tmp/zonaro-e2e-online.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
+. "$src/tests/e2e/lib/quarn_log.sh"
 fail() { echo "FAIL: $*"; echo "--- event log:"; cat "$work/events.log" 2>/dev/null || true; exit 1; }
 
 cp "$dll" "$work/zonaro.dll"
@@ -25,18 +26,10 @@ wait 400
 menu 0
 screenshot 0 $work/online.bmp
 SCRIPT
-rc=0
-ZONARO_WINE_TIMEOUT="${ZONARO_WINE_TIMEOUT:-90}" "$src/scripts/wine-run.sh" "$quarn" --record-execute \
-  --log "$work/events.log" --script "$work/run.script" "$work/zonaro.dll" || rc=$?
-[ "$rc" -eq 0 ] || fail "Quarn.exe exited with $rc"
+run_quarn --script "$work/run.script" "$work/zonaro.dll"
 
-at() { grep -nxF -- "$1" "$work/events.log" | head -1 | cut -d: -f1 || true; }
-last=0
-for event in "broadcast @Zonaro ToggleOnlineMode" "status Zonaro -> Synchronizing..." \
-             "status Zonaro -> Synchronization complete!" "status Zonaro -> Online mode enabled!"; do
-  n="$(at "$event")"; [ -n "$n" ] || fail "missing event '$event'"
-  [ "$n" -gt "$last" ] || fail "'$event' out of order"; last="$n"
-done
+expect_in_order "broadcast @Zonaro ToggleOnlineMode" "status Zonaro -> Synchronizing..." \
+             "status Zonaro -> Synchronization complete!" "status Zonaro -> Online mode enabled!"
 # The menu built after the switch lists the shared zones and offers "Synchronize...".
 grep -q '^menu | *item Shared_Tokyo|@Zonaro ChangeTo Shared_Tokyo|checked' "$work/events.log" || fail "shared zones not in the menu"
 grep -q '^menu | *item Shared_Lima|' "$work/events.log" || fail "second shared zone missing"
@@ -49,10 +42,7 @@ tr -d '\r' <"$work/zonaro.rc" | grep -qx 'zonaro.online: true' || fail "online m
 cp "$work/online.ini" "$work/online.before"
 sed -i "s|^zonaro.online.url: .*|zonaro.online.url: http://127.0.0.1:$ZONARO_HTTP_PORT/online.ini?status=404\&body=gone\r|" "$work/zonaro.rc"
 printf '%s\n' "wait 200" "menu 0 choose @Zonaro Synchronize" "wait 1200" "menu 0" >"$work/run2.script"
-rc=0
-ZONARO_WINE_TIMEOUT="${ZONARO_WINE_TIMEOUT:-90}" "$src/scripts/wine-run.sh" "$quarn" --record-execute \
-  --log "$work/events.log" --script "$work/run2.script" "$work/zonaro.dll" || rc=$?
-[ "$rc" -eq 0 ] || fail "Quarn.exe exited with $rc (second run)"
+run_quarn --script "$work/run2.script" "$work/zonaro.dll"
 grep -qxF "errorbox Zonaro 1.1b7|Synchronization failed! [HTTP 404]   |host" "$work/events.log" || fail "no 404 box"
 cmp -s "$work/online.before" "$work/online.ini" || fail "the old copy was replaced by the error page"
 grep -q '^menu | *item Shared_Tokyo|' "$work/events.log" || fail "the shared zones are gone after a failed download"

@@ -7,6 +7,7 @@ set -euo pipefail
 quarn="$1"; dll="$2"; src="$3"
 work="$(mktemp -d /tmp/zonaro-e2e-toggle.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
+. "$src/tests/e2e/lib/quarn_log.sh"
 fail() { echo "FAIL: $*"; echo "--- event log:"; cat "$work/events.log" 2>/dev/null || true; exit 1; }
 
 cp "$dll" "$work/zonaro.dll"
@@ -23,20 +24,10 @@ wait 200
 stop
 SCRIPT
 
-rc=0
-ZONARO_WINE_TIMEOUT="${ZONARO_WINE_TIMEOUT:-90}" "$src/scripts/wine-run.sh" "$quarn" --slit --record-execute \
-  --log "$work/events.log" --script "$work/run.script" "$work/zonaro.dll" || rc=$?
-[ "$rc" -eq 0 ] || fail "Quarn.exe exited with $rc"
+run_quarn --slit --script "$work/run.script" "$work/zonaro.dll"
 
-at() { grep -nxF -- "$1" "$work/events.log" | head -1 | cut -d: -f1 || true; }
-last=0
-for event in "slit add" "status Zonaro -> Docked! (slit mode)" "reconfigure" "slit update" "slit remove" \
-             "status Zonaro -> Undocked! (plugin mode)" "unsubscribe 10103,10901,0"; do
-  n="$(at "$event")"
-  [ -n "$n" ] || fail "missing event '$event'"
-  [ "$n" -gt "$last" ] || fail "'$event' out of order"
-  last="$n"
-done
+expect_in_order "slit add" "status Zonaro -> Docked! (slit mode)" "reconfigure" "slit update" "slit remove" \
+             "status Zonaro -> Undocked! (plugin mode)" "unsubscribe 10103,10901,0"
 [ "$(grep -c '^slit ' "$work/events.log")" -eq 3 ] || fail "slit messages other than add, update, remove"
 ! grep -q '^errorbox \|^write ' "$work/events.log" || fail "an error box or a failed write"
 

@@ -6,6 +6,7 @@ set -euo pipefail
 quarn="$1"; dll="$2"; src="$3"
 work="$(mktemp -d /tmp/zonaro-e2e-start.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
+. "$src/tests/e2e/lib/quarn_log.sh"
 fail() { echo "FAIL: $*"; echo "--- event log:"; cat "$work/events.log" 2>/dev/null || true; exit 1; }
 
 cp "$dll" "$work/zonaro.dll"
@@ -16,23 +17,11 @@ screenshot 0 $work/shot.png
 stop
 SCRIPT
 
-rc=0
-ZONARO_WINE_TIMEOUT="${ZONARO_WINE_TIMEOUT:-90}" "$src/scripts/wine-run.sh" "$quarn" --record-execute \
-  --log "$work/events.log" --script "$work/run.script" "$work/zonaro.dll" || rc=$?
-[ "$rc" -eq 0 ] || fail "Quarn.exe exited with $rc"
+run_quarn --script "$work/run.script" "$work/zonaro.dll"
 [ -s "$work/events.log" ] || fail "no event log"
 
-# Line number of the first event equal to $1 (0 when missing).
-at() { grep -nxF -- "$1" "$work/events.log" | head -1 | cut -d: -f1 || true; }
-order=("subscribe 10103,10901,0" "sticky make" "screenshot Z:${work//\//\\}\\shot.png" \
-       "unsubscribe 10103,10901,0" "sticky remove")
-last=0
-for event in "${order[@]}"; do
-  n="$(at "$event")"
-  [ -n "$n" ] || fail "missing event '$event'"
-  [ "$n" -gt "$last" ] || fail "'$event' out of order"
-  last="$n"
-done
+expect_in_order "subscribe 10103,10901,0" "sticky make" "screenshot Z:${work//\//\\}\\shot.png" \
+                "unsubscribe 10103,10901,0" "sticky remove"
 ! grep -q '^errorbox ' "$work/events.log" || fail "an error box came up"
 ! grep -q '^slit ' "$work/events.log" || fail "slit message without a slit"
 ! grep -q '^plugin ' "$work/events.log" || fail "the plugin failed to load or start"
