@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command with our loopback HTTP(S) test server beside it: starts the server, passes
-# its ports as ZONARO_HTTP_PORT, ZONARO_HTTPS_PORT and ZONARO_CLOSED_PORT, and stops
-# it by its process id when the command ends.
+# its ports as ZONARO_HTTP_PORT, ZONARO_HTTPS_PORT, ZONARO_CLOSED_PORT and
+# ZONARO_SILENT_PORT, and stops it by its process id when the command ends.
 # Usage: with-loopback-server.sh COMMAND [ARGS...]
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -25,6 +25,7 @@ if [ ! -s "$dir/ports" ]; then
   cat "$dir/log" >&2
   exit 1
 fi
-read -r http https closed <"$dir/ports"
-export ZONARO_HTTP_PORT="$http" ZONARO_HTTPS_PORT="$https" ZONARO_CLOSED_PORT="$closed"
+read -r http https closed silent <"$dir/ports"
+export ZONARO_HTTP_PORT="$http" ZONARO_HTTPS_PORT="$https" ZONARO_CLOSED_PORT="$closed" \
+  ZONARO_SILENT_PORT="$silent"
 "$@"

@@ -10,3 +10,11 @@ struct DownloadLimits {
     unsigned long maxBytes;    // for the body
 };
 extern DownloadLimits gDownloadLimits;
+
+// Lets go of downloads given up while WinINet still held them; one still held then keeps
+// this module loaded for good, since WinINet will call back into it. Called when the
+// plugin stops, before the host can unload the module.
+void SettleDownloads();
+// How many given-up downloads WinINet still holds, and whether one kept the module loaded.
+int UnsettledDownloads();
+bool DownloadsPinnedTheModule();

@@ -1,5 +1,6 @@
 // The four exports: start-up in its fixed order, shut-down in its fixed order, and the info table.
 #include "plugin/plugin_state.h"
+#include "config/online_sync.h"
 #include "window/tooltip.h"
 
 #include <string.h>
@@ -145,4 +146,7 @@ extern "C" void endPlugin(HINSTANCE module) {
         DelMenu(gState.contextMenu);
         gState.contextMenu = NULL;
     }
+    // A download given up on may still have a worker of WinINet's that calls back into this
+    // module; it must be done before the host can unload it.
+    SettleDownloads();
 }

@@ -94,11 +94,19 @@ struct Expect {
     bool ok;
     std::string stored;       // online.ini afterwards
     const char* failure;      // the box's bracketed word, null on success
+    DWORD boundMs = 0;        // the limit that ends it, 0 for none
 };
+
+// A bound is kept when the download ends within its limit and this much more (a read that
+// overran would go on as long as the server trickles or stalls: over a minute here).
+const DWORD kBoundSlackMs = 2000;
 
 void CheckDownload(PluginCase& c, const Expect& e) {
     HandleCounting counting;
+    DWORD started = GetTickCount();
     bool ok = SynchronizeOnline();
+    DWORD took = GetTickCount() - started;
+    if (e.boundMs) { EXPECT_LE(took, e.boundMs + kBoundSlackMs); }
     EXPECT_EQ(ok, e.ok);
     EXPECT_EQ(c.ReadFile("online.ini"), e.stored);
     EXPECT_FALSE(c.FileExists("online.~dl"));
@@ -161,19 +169,27 @@ TEST(OnlineSync, ServersThatCannotBeReached) {
     }
 }
 
-// Each bound ends the download with its own word, and the old copy stays; the words could
-// not come out otherwise, since the server goes on stalling or trickling long after.
+// Each bound ends the download with its own word, in its own time, and the old copy stays;
+// the server would go on stalling or trickling for minutes.
 TEST(OnlineSync, BoundsOfASlowOrOversizedServer) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    char silent[64];
+    snprintf(silent, sizeof silent, "http://127.0.0.1:%d/online.ini", LoopbackPort("SILENT"));
     DownloadLimits shipped = gDownloadLimits;
     DownloadLimits shortened = {1500, 1500, 3000, 100000};
     struct Row { const char* what; DownloadLimits limits; std::string url; Expect expect; } rows[] = {
+        {"a connection never accepted, shipped bounds", shipped, silent,
+         {false, kOldList, "ConnectTimeout", shipped.connectMs}},
+        {"a connection never accepted", shortened, silent, {false, kOldList, "ConnectTimeout", 1500}},
         {"a stall after the headers, shipped bounds", shipped, LoopbackUrl("gen=1000&stall=100"),
-         {false, kOldList, "ReadTimeout"}},
-        {"a stall after the headers", shortened, LoopbackUrl("gen=1000&stall=100"), {false, kOldList, "ReadTimeout"}},
-        {"headers that never come", shortened, LoopbackUrl("delay=100000"), {false, kOldList, "ReadTimeout"}},
+         {false, kOldList, "ReadTimeout", shipped.readMs}},
+        {"a stall after the headers", shortened, LoopbackUrl("gen=1000&stall=100"),
+         {false, kOldList, "ReadTimeout", 1500}},
+        {"headers that never come", shortened, LoopbackUrl("delay=100000"), {false, kOldList, "ReadTimeout", 1500}},
         {"a trickle without end", shortened, LoopbackUrl("gen=100000&trickle=20&piece=10"),
-         {false, kOldList, "DownloadTimeout"}},
+         {false, kOldList, "DownloadTimeout", 3000}},
+        {"a fast start, then a trickle", shortened, LoopbackUrl("gen=100000&trickle=20&piece=50000&then=10"),
+         {false, kOldList, "DownloadTimeout", 3000}},
         {"a body at the limit", shortened, LoopbackUrl("gen=100000"), {true, PatternBytes(100000), nullptr}},
         {"a body over the limit, announced", shortened, LoopbackUrl("gen=100001"), {false, kOldList, "TooLarge"}},
         {"a body over the limit, not announced", shortened, LoopbackUrl("gen=100001&length=none"),
@@ -188,6 +204,39 @@ TEST(OnlineSync, BoundsOfASlowOrOversizedServer) {
         PluginCase c;
         StartWith(c, r.url);
         CheckDownload(c, r.expect);
+    }
+}
+
+// A download given up at a bound while WinINet's worker still waits on the server keeps its
+// record until the worker's closing notice: WinINet ends a read at its own time-out, and
+// the plugin's stop frees the record then; Wine's worker goes on with a connection the
+// server never accepts for minutes, so the stop keeps the module loaded for its notices.
+TEST(OnlineSync, AGivenUpDownloadIsLetGoOrKeepsTheModuleLoaded) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    char silent[64];
+    snprintf(silent, sizeof silent, "http://127.0.0.1:%d/online.ini", LoopbackPort("SILENT"));
+    LimitsGuard guard;
+    gDownloadLimits = {1500, 5000, 2000, 100000};   // the whole limit comes before a read's
+    {
+        SCOPED_TRACE("a read given up at the whole limit");
+        PluginCase c;
+        StartWith(c, LoopbackUrl("gen=1000&stall=100"));
+        CheckDownload(c, {false, kOldList, "DownloadTimeout", 2000});
+        EXPECT_EQ(UnsettledDownloads(), 1);
+        Sleep(gDownloadLimits.readMs);   // WinINet's own read time-out has ended the read
+        c.Stop();
+        EXPECT_EQ(UnsettledDownloads(), 0);
+        EXPECT_FALSE(DownloadsPinnedTheModule());
+    }
+    {
+        SCOPED_TRACE("a connection given up");
+        PluginCase c;
+        StartWith(c, silent);
+        CheckDownload(c, {false, kOldList, "ConnectTimeout", 1500});
+        EXPECT_EQ(UnsettledDownloads(), 1);
+        c.Stop();
+        EXPECT_EQ(UnsettledDownloads(), 1);
+        EXPECT_TRUE(DownloadsPinnedTheModule());
     }
 }
 

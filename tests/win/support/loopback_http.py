@@ -7,12 +7,17 @@
   delay=MS      wait before the headers
   stall=S       after the headers, wait S seconds and close without a body
   cut=N         send only the first N bytes of the body, then close
-  trickle=MS    send the body in pieces of piece=N bytes (1), MS milliseconds apart
+  trickle=MS    send the body in pieces of piece=N bytes (1), MS milliseconds apart; with
+                then=N, the pieces after the first are N bytes
   redirect=URL  answer 302 with this Location
 
+The path /release-silent makes the silent port accept every connection from then on and
+close it at once.
+
 Listens on 127.0.0.1 only: a plain port, a TLS port with a self-signed certificate made by
-openssl at start, and a port that was free a moment ago, so connecting to it is refused.
-Writes "HTTP HTTPS CLOSED" ports into --port-file once listening. Ends by itself after --lifetime
+openssl at start, a port that was free a moment ago, so connecting to it is refused, and a
+silent port whose queue of connections is full, so connecting to it never completes.
+Writes "HTTP HTTPS CLOSED SILENT" ports into --port-file once listening. Ends by itself after --lifetime
 seconds; whoever starts it stops it by its process id.
 """
 import argparse
@@ -46,6 +51,12 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        if urlsplit(self.path).path == "/release-silent":
+            release_silent.set()
+            self.send_response_only(200)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         query = {k: v[0] for k, v in parse_qs(urlsplit(self.path).query, keep_blank_values=True, encoding="latin-1").items()}
         if "delay" in query:
             time.sleep(min(int(query["delay"]) / 1000.0, MAX_WAIT_S))
@@ -73,13 +84,15 @@ class Handler(BaseHTTPRequestHandler):
         try:
             if "trickle" in query:
                 piece = int(query.get("piece", "1"))
+                later = int(query.get("then", str(piece)))
                 gap = int(query["trickle"]) / 1000.0
                 deadline = time.monotonic() + MAX_WAIT_S
-                for at in range(0, len(body), piece):
-                    if time.monotonic() > deadline:
-                        break
+                at = 0
+                while at < len(body) and time.monotonic() <= deadline:
                     self.wfile.write(body[at : at + piece])
                     self.wfile.flush()
+                    at += piece
+                    piece = later
                     time.sleep(gap)
             else:
                 self.wfile.write(body)
@@ -105,6 +118,36 @@ def closed_port():
     return port
 
 
+release_silent = threading.Event()
+
+
+def accept_when_released(listener):
+    release_silent.wait()
+    while True:
+        connection, _ = listener.accept()
+        connection.close()
+
+
+def silent_port():
+    # Nobody accepts, and the one place in the queue is taken: the kernel drops every
+    # further connection request unanswered, and the client waits for its own time-out.
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    port = listener.getsockname()[1]
+    fillers = []
+    for _ in range(2):
+        filler = socket.socket()
+        filler.setblocking(False)
+        try:
+            filler.connect(("127.0.0.1", port))
+        except BlockingIOError:
+            pass
+        fillers.append(filler)
+    threading.Thread(target=accept_when_released, args=(listener,), daemon=True).start()
+    return port, [listener] + fillers
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port-file", required=True)
@@ -123,9 +166,10 @@ def main():
     for server in (plain, secure):
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
+    silent, held = silent_port()
     temp = args.port_file + ".new"
     with open(temp, "w") as f:
-        f.write("%d %d %d\n" % (plain.server_address[1], secure.server_address[1], closed_port()))
+        f.write("%d %d %d %d\n" % (plain.server_address[1], secure.server_address[1], closed_port(), silent))
     os.replace(temp, args.port_file)
     time.sleep(args.lifetime)
     return 0

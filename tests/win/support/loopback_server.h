@@ -4,7 +4,7 @@
 #include <stddef.h>
 #include <string>
 
-// The port named by ZONARO_<which>_PORT (which: HTTP, HTTPS, CLOSED); 0 without one.
+// The port named by ZONARO_<which>_PORT (which: HTTP, HTTPS, CLOSED, SILENT); 0 without one.
 int LoopbackPort(const char* which);
 // "http://127.0.0.1:PORT/online.ini?QUERY" on the plain port (or the TLS one, https).
 std::string LoopbackUrl(const std::string& query, bool https = false);
