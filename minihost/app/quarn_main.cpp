@@ -133,7 +133,15 @@ static void StopPlugins()
             EndPluginFunction end = (EndPluginFunction)(void*)GetProcAddress(p->module, "endPlugin");
             if (end) end(p->module);
         }
-        if (p->module) FreeLibrary(p->module);
+        if (p->module) {
+            FreeLibrary(p->module);
+            // A plugin may keep itself loaded (for work it could not end); say which it did.
+            char still[MAX_PATH];
+            bool loaded = GetModuleFileNameA(p->module, still, sizeof still) != 0;
+            char line[MAX_PATH + 64];
+            snprintf(line, sizeof line, "module %s %s", loaded ? "stays loaded" : "unloaded", gArgs.plugins[i]);
+            HostLog(line);
+        }
         memset(p, 0, sizeof *p);
     }
 }

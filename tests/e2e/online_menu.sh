@@ -37,6 +37,8 @@ grep -q '^menu | *item Synchronize...|@Zonaro Synchronize|' "$work/events.log" |
 ! grep -q '^errorbox ' "$work/events.log" || fail "an error box came up"
 tr -d '\r' <"$work/online.ini" | grep -qx '\*WorldTime Shared_Tokyo + 9 JP' || fail "online.ini is not the shared list"
 tr -d '\r' <"$work/zonaro.rc" | grep -qx 'zonaro.online: true' || fail "online mode not written"
+# Nothing of the download outlived it: the host could unload the module.
+grep -q '^module unloaded .*zonaro.dll$' "$work/events.log" || fail "the module stayed loaded"
 
 # A second run: the server now answers 404; Synchronize keeps the copy and names the status.
 cp "$work/online.ini" "$work/online.before"

@@ -12,7 +12,8 @@
   redirect=URL  answer 302 with this Location
 
 The path /release-silent makes the silent port accept every connection from then on and
-close it at once.
+close it at once; /silent-accepted answers how many it has accepted from clients other
+than the server's own.
 
 Listens on 127.0.0.1 only: a plain port, a TLS port with a self-signed certificate made by
 openssl at start, a port that was free a moment ago, so connecting to it is refused, and a
@@ -51,11 +52,15 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
-        if urlsplit(self.path).path == "/release-silent":
-            release_silent.set()
+        path = urlsplit(self.path).path
+        if path in ("/release-silent", "/silent-accepted"):
+            if path == "/release-silent":
+                release_silent.set()
+            answer = str(silent_accepted[0]).encode()
             self.send_response_only(200)
-            self.send_header("Content-Length", "0")
+            self.send_header("Content-Length", str(len(answer)))
             self.end_headers()
+            self.wfile.write(answer)
             return
         query = {k: v[0] for k, v in parse_qs(urlsplit(self.path).query, keep_blank_values=True, encoding="latin-1").items()}
         if "delay" in query:
@@ -119,12 +124,15 @@ def closed_port():
 
 
 release_silent = threading.Event()
+silent_accepted = [0]
 
 
-def accept_when_released(listener):
+def accept_when_released(listener, own_ports):
     release_silent.wait()
     while True:
-        connection, _ = listener.accept()
+        connection, peer = listener.accept()
+        if peer[1] not in own_ports:
+            silent_accepted[0] += 1
         connection.close()
 
 
@@ -144,7 +152,8 @@ def silent_port():
         except BlockingIOError:
             pass
         fillers.append(filler)
-    threading.Thread(target=accept_when_released, args=(listener,), daemon=True).start()
+    own_ports = {filler.getsockname()[1] for filler in fillers}
+    threading.Thread(target=accept_when_released, args=(listener, own_ports), daemon=True).start()
     return port, [listener] + fillers
 
 
