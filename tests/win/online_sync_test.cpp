@@ -97,9 +97,10 @@ struct Expect {
     DWORD boundMs = 0;        // the limit that ends it, 0 for none
 };
 
-// A bound is kept when the download ends within its limit and this much more (a read that
-// overran would go on as long as the server trickles or stalls: over a minute here).
-const DWORD kBoundSlackMs = 2000;
+// A bound is kept when the download ends within its limit and this much more, the failure
+// box's 600 ms included (a read that overran would go on as long as the server trickles or
+// stalls: over a minute here).
+const DWORD kBoundSlackMs = 2500;
 
 void CheckDownload(PluginCase& c, const Expect& e) {
     HandleCounting counting;
