@@ -62,6 +62,7 @@ struct HandleCounting {
         gRealClose = ReplaceImport("wininet.dll", "InternetCloseHandle", (void*)CountedClose);
         StartResourceCounting();
         files = CurrentResourceCounts().files;
+        unsettled = UnsettledDownloads();
     }
     ~HandleCounting() {
         ReplaceImport("wininet.dll", "InternetOpenA", gRealOpen);
@@ -71,6 +72,7 @@ struct HandleCounting {
         StopResourceCounting();
     }
     int files;
+    int unsettled;   // downloads WinINet still held before
 };
 
 // A started plugin (offline, an old "online.ini" beside it) whose URL is url.
@@ -125,6 +127,8 @@ void CheckDownload(PluginCase& c, const Expect& e) {
     EXPECT_EQ(gInternetClosed, gInternetOpened);
     EXPECT_GE(gInternetOpened, 1);
     EXPECT_EQ(CurrentResourceCounts().files, counting.files);
+    // A download's one event stays only with a request WinINet still holds.
+    EXPECT_EQ(CurrentResourceCounts().events, UnsettledDownloads() - counting.unsettled);
 }
 
 TEST(OnlineSync, AnswersOfTheServer) {

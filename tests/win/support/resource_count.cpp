@@ -58,7 +58,7 @@ int SetPrune(LiveSet* set, Gone gone) {
 }
 
 struct Counters {
-    LiveSet gdi, windows, menus, timers, files, heap;
+    LiveSet gdi, windows, menus, timers, files, events, heap;
 };
 Counters* gCounters;
 CRITICAL_SECTION gLock;   // the host's error-box watcher allocates on its own thread
@@ -77,7 +77,7 @@ ORIGINAL(CreateFontA); ORIGINAL(CreateFontIndirectA); ORIGINAL(CreateSolidBrush)
 ORIGINAL(CreatePen); ORIGINAL(CreateDIBSection); ORIGINAL(CreateRectRgn); ORIGINAL(DeleteDC);
 ORIGINAL(DeleteObject); ORIGINAL(CreateWindowExA); ORIGINAL(DestroyWindow);
 ORIGINAL(CreatePopupMenu); ORIGINAL(CreateMenu); ORIGINAL(DestroyMenu); ORIGINAL(SetTimer);
-ORIGINAL(KillTimer); ORIGINAL(CreateFileA); ORIGINAL(CloseHandle); ORIGINAL(malloc);
+ORIGINAL(KillTimer); ORIGINAL(CreateFileA); ORIGINAL(CreateEventA); ORIGINAL(CloseHandle); ORIGINAL(malloc);
 ORIGINAL(calloc); ORIGINAL(realloc); ORIGINAL(free); ORIGINAL(GetDC); ORIGINAL(ReleaseDC);
 
 template <typename H> H Gdi(H h) { Add(&gCounters->gdi, (void*)h); return h; }
@@ -141,7 +141,16 @@ HANDLE WINAPI HookCreateFileA(LPCSTR n, DWORD a, DWORD s, LPSECURITY_ATTRIBUTES 
     if (h != INVALID_HANDLE_VALUE) Add(&gCounters->files, h);
     return h;
 }
-BOOL WINAPI HookCloseHandle(HANDLE h) { BOOL ok = RealCloseHandle(h); if (ok) Remove(&gCounters->files, h); return ok; }
+HANDLE WINAPI HookCreateEventA(LPSECURITY_ATTRIBUTES sa, BOOL manual, BOOL initial, LPCSTR name) {
+    HANDLE h = RealCreateEventA(sa, manual, initial, name);
+    if (h) Add(&gCounters->events, h);
+    return h;
+}
+BOOL WINAPI HookCloseHandle(HANDLE h) {
+    BOOL ok = RealCloseHandle(h);
+    if (ok && !Remove(&gCounters->files, h)) Remove(&gCounters->events, h);
+    return ok;
+}
 
 void* __cdecl HookMalloc(size_t n) { void* p = Realmalloc(n); Add(&gCounters->heap, p, n); return p; }
 void* __cdecl HookCalloc(size_t c, size_t n) { void* p = Realcalloc(c, n); Add(&gCounters->heap, p, c * n); return p; }
@@ -181,6 +190,7 @@ const Patch kPatches[] = {
     PATCH("user32.dll", SetTimer, HookSetTimer),
     PATCH("user32.dll", KillTimer, HookKillTimer),
     PATCH("kernel32.dll", CreateFileA, HookCreateFileA),
+    PATCH("kernel32.dll", CreateEventA, HookCreateEventA),
     PATCH("kernel32.dll", CloseHandle, HookCloseHandle),
     PATCH("msvcrt.dll", malloc, HookMalloc),
     PATCH("msvcrt.dll", calloc, HookCalloc),
@@ -261,6 +271,7 @@ ResourceCounts CurrentResourceCounts() {
         if (r.window && !IsWindow(r.window)) { SetRemove(&gCounters->timers, TimerKey(r.window, r.id)); r.window = NULL; }
     c.timers = gCounters->timers.count;
     c.files = gCounters->files.count;
+    c.events = gCounters->events.count;
     c.heapBlocks = gCounters->heap.count;
     c.heapBytes = gCounters->heap.bytes;
     return c;

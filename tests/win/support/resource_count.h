@@ -9,6 +9,7 @@ struct ResourceCounts {
     int menus;        // menus created that still exist
     int timers;       // window timers set and not killed, on windows that still exist
     int files;        // handles from CreateFileA not yet closed
+    int events;       // handles from CreateEventA not yet closed
     int heapBlocks;   // malloc/calloc/realloc blocks not yet freed
     size_t heapBytes;
 };

@@ -9,6 +9,7 @@ void ExpectSameCounts(const ResourceCounts& before, const ResourceCounts& after)
     EXPECT_EQ(after.menus, before.menus);
     EXPECT_EQ(after.timers, before.timers);
     EXPECT_EQ(after.files, before.files);
+    EXPECT_EQ(after.events, before.events);
     EXPECT_EQ(after.heapBlocks, before.heapBlocks);
     EXPECT_EQ(after.heapBytes, before.heapBytes);
 }
