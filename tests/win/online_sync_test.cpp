@@ -425,4 +425,28 @@ TEST(OnlineSync, CommandsThatDownload) {
     }
 }
 
+// Downloads one after the other, large ones, trickling ones whose reads wait on WinINet's
+// workers, and tiny ones: each ends whole, and nothing of them stays behind.
+TEST(OnlineSync, ThreeHundredDownloadsLeaveNothingBehind) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    const std::string queries[] = {"gen=1", "gen=3000&trickle=1&piece=37", "gen=300000"};
+    PluginCase c;
+    StartWith(c, LoopbackUrl(queries[0]));
+    StartResourceCounting();
+    ResourceCounts before = CurrentResourceCounts();
+    int failed = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::string url = LoopbackUrl(queries[i % 3]);
+        CopyText(gState.settings.onlineUrl, sizeof gState.settings.onlineUrl, url.c_str());
+        if (!SynchronizeOnline()) failed++;
+        HostClearLog();
+    }
+    ResourceCounts after = CurrentResourceCounts();
+    StopResourceCounting();
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(c.ReadFile("online.ini") == PatternBytes(300000)) << "the last body, stored whole";
+    EXPECT_EQ(UnsettledDownloads(), 0);
+    ExpectSameCounts(before, after);
+}
+
 }  // namespace
