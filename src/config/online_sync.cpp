@@ -361,7 +361,6 @@ bool SynchronizeOnline() {
     DWORD started = Now();
     d.session = InternetOpenA("Zonaro", INTERNET_OPEN_TYPE_PRECONFIG, NULL, NULL, INTERNET_FLAG_ASYNC);
     if (!d.session) return FinishDownload(&d, "InternetOpen");
-    SetTimeouts(d.session);
     const char* openFailure = OpenUrl(&d, gState.settings.onlineUrl, started);
     if (openFailure) return FinishDownload(&d, openFailure);
     char failure[32];

@@ -249,8 +249,9 @@ TEST(Start, ZOrderAndTransparencyFollowTheSettings) {
         EXPECT_TRUE(gState.transparencySupported);
         EXPECT_EQ(gState.settings.dockedToSlit, r.docked);
         EXPECT_EQ(HostLogCount("slit add"), r.docked ? 1 : 0);
-        if (!r.docked)
+        if (!r.docked) {
             EXPECT_EQ((GetWindowLongA(gState.pluginWindow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, r.topmost);
+        }
         EXPECT_EQ(HostLogCount("transparency "), r.event ? 1 : 0);
         if (r.event) {
             EXPECT_TRUE(HostLogHas(r.event));
