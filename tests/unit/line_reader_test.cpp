@@ -2,23 +2,47 @@
 #include "minihost/core/line_reader.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <process.h>
+#define ProcessId _getpid
+#else
+#include <unistd.h>
+#define ProcessId getpid
+#endif
 
-// A temporary file holding bytes, read back from its start.
-static FILE* FileWith(const std::string& bytes) {
-    FILE* f = tmpfile();
-    if (!f) return nullptr;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    rewind(f);
-    return f;
-}
+// A scratch file holding bytes, read back from its start and removed at the end of its scope.
+// Its name carries the process id: the C library's tmpfile() picks names that parallel test
+// processes in one Wine prefix can race for, and then fails now and then.
+struct ScratchFile {
+    std::string path;
+    FILE* f = nullptr;
+
+    explicit ScratchFile(const std::string& bytes) {
+        static int count = 0;
+        path = (std::filesystem::temp_directory_path() /
+                ("line_reader_" + std::to_string(ProcessId()) + "_" + std::to_string(++count) + ".tmp"))
+                   .string();
+        f = fopen(path.c_str(), "w+b");
+        if (!f) return;
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        rewind(f);
+    }
+    ~ScratchFile() {
+        if (f) fclose(f);
+        std::remove(path.c_str());
+    }
+};
 
 // Every result as "ok:TEXT", "long" or "end", up to and including the first end.
 static std::vector<std::string> ReadAll(const std::string& bytes, size_t size) {
     std::vector<std::string> out;
-    FILE* f = FileWith(bytes);
-    if (!f) return {"no temporary file"};
+    ScratchFile file(bytes);
+    FILE* f = file.f;
+    if (!f) return {"no scratch file"};
     std::vector<char> buffer(size);
     for (int i = 0; i < 100; ++i) {
         RawLineResult r = ReadRawLine(f, buffer.data(), buffer.size());
@@ -28,7 +52,6 @@ static std::vector<std::string> ReadAll(const std::string& bytes, size_t size) {
         }
         out.push_back(r == RAW_LINE_OK ? "ok:" + std::string(buffer.data()) : "long:" + std::string(buffer.data()));
     }
-    fclose(f);
     return out;
 }
 
@@ -82,7 +105,8 @@ TEST(LineReader, CommandLinesAreTrimmedAndClassified) {
     };
     for (const ReadRow& r : rows) {
         SCOPED_TRACE(r.name);
-        FILE* f = FileWith(r.bytes);
+        ScratchFile file(r.bytes);
+        FILE* f = file.f;
         ASSERT_NE(f, nullptr);
         std::vector<char> buffer(r.size + 1, 'q');
         V got;
@@ -99,7 +123,6 @@ TEST(LineReader, CommandLinesAreTrimmedAndClassified) {
                 EXPECT_STREQ(buffer.data(), "");
             }
         }
-        fclose(f);
         EXPECT_EQ(got, r.expected);
     }
 }
@@ -120,13 +143,13 @@ TEST(LineReader, SkipsAByteOrderMarkOnlyAtTheStart) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        FILE* f = FileWith(r.bytes);
+        ScratchFile file(r.bytes);
+        FILE* f = file.f;
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(SkipByteOrderMark(f), r.skipped);
         char buffer[32] = "stale";
         ReadRawLine(f, buffer, sizeof buffer);
         EXPECT_EQ(std::string(buffer), r.firstLine);
-        fclose(f);
     }
     EXPECT_FALSE(SkipByteOrderMark(nullptr));
 }
