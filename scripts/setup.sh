@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12: the native and the
 # mingw-w64 i686 and x86_64 toolchains, GoogleTest/Benchmark, clang (libFuzzer), Wine (32- and
-# 64-bit), Xvfb and the DejaVu faces that the font tests draw in besides the default one,
-# openssl and curl for the loopback HTTPS server and the download benchmark, and Chromium for
-# the readme page.
+# 64-bit, with its preloaders), Xvfb and the DejaVu faces that the font tests draw in besides
+# the default one, openssl and curl for the loopback HTTPS server and the download benchmark,
+# and Chromium for the readme page.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -16,6 +16,11 @@ pkgs=(cmake ninja-build g++ make python3 tzdata
       g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
       wine wine32:i386 wine64 xvfb xauth x11-utils fonts-dejavu-core
       openssl curl)
+
+# Wine's preloader reserves the address ranges Windows programs need before anything else is
+# mapped. Debian only suggests it, and without it a program now and then dies silently while
+# it starts (exit 0 or 1, no output), mostly under load.
+pkgs+=(wine32-preloader:i386 wine64-preloader)
 
 # Headless Chromium renders the readme page for its test.
 pkgs+=(chromium)
@@ -44,4 +49,7 @@ for t in i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix \
 done
 command -v wine >/dev/null || { echo "setup: wine missing after install" >&2; exit 1; }
 [ -x /usr/lib/wine/wine64 ] || { echo "setup: wine64 missing after install" >&2; exit 1; }
+for l in wine-preloader wine64-preloader; do
+  [ -x "/usr/lib/wine/$l" ] || { echo "setup: $l missing after install" >&2; exit 1; }
+done
 echo "setup: toolchain ready"
