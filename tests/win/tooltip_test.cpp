@@ -224,7 +224,7 @@ TEST_F(TooltipTest, LongListsStopWhereTheScreenOrTheTextEnds) {
 }
 
 // Hovering moves the one cursor of the display, so both parts run in this one test, one
-// after the other; no other test moves the cursor.
+// after the other; the tests that move the cursor run alone.
 TEST_F(TooltipTest, HoveringShowsItFloatingAndDockedAndAThousandHoversLeaveNothingBehind) {
     for (bool docked : {false, true}) {
         SCOPED_TRACE(docked ? "docked" : "floating");

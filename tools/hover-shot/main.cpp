@@ -8,11 +8,15 @@
 
 static HWND gTip;
 
-static BOOL CALLBACK FindTip(HWND window, LPARAM owner) {
+// The plugin's tooltip is a top-level window of its own (owned by no window), so it is told
+// apart by its class and by belonging to the plugin window's process.
+static BOOL CALLBACK FindTip(HWND window, LPARAM plugin) {
     char cls[64] = "";
     GetClassNameA(window, cls, sizeof cls);
-    if (lstrcmpiA(cls, "tooltips_class32") == 0 && IsWindowVisible(window) &&
-        GetWindow(window, GW_OWNER) == (HWND)owner) {
+    DWORD tipProcess = 0, pluginProcess = 0;
+    GetWindowThreadProcessId(window, &tipProcess);
+    GetWindowThreadProcessId((HWND)plugin, &pluginProcess);
+    if (lstrcmpiA(cls, "tooltips_class32") == 0 && IsWindowVisible(window) && tipProcess == pluginProcess) {
         gTip = window;
         return FALSE;
     }
