@@ -17,7 +17,13 @@ cmake --build "$build" --target zonaro Quarn hover-shot
 
 . "$root/scripts/wine-env.sh"
 real_display="${DISPLAY:-}"
+# What this tree already had running (an Xvfb, a wineserver) stays; what the demo starts, it
+# stops at the end, by the Xvfb's process id and by the prefix's server lock.
+xvfb_before="$(cat "$ZONARO_WINE_DIR/xvfb.pid" 2>/dev/null || true)"
+if [ -n "$xvfb_before" ] && ! kill -0 "$xvfb_before" 2>/dev/null; then xvfb_before=""; fi
 zonaro_wine_display
+server_before=0
+wineserver -k0 >/dev/null 2>&1 && server_before=1
 zonaro_wine_prefix
 
 if [ -n "$real_display" ]; then
@@ -27,7 +33,12 @@ else
 fi
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+cleanup() {
+  rm -rf "$work"
+  [ "$server_before" = 1 ] || wineserver -k >/dev/null 2>&1 || true
+  zonaro_wine_stop_display "$xvfb_before"
+}
+trap cleanup EXIT
 
 mkdir -p docs/screenshots
 first=""
