@@ -116,15 +116,12 @@ int UnsettledDownloads() {
     return held;
 }
 
-// Keeps this module loaded for good: a worker that still holds a request will call back
-// into it, and into WinINet, which it keeps loaded in turn.
+// Keeps the module holding the status callback loaded for good: a worker that still holds a
+// request will call back into it, and into WinINet, which it keeps loaded in turn.
 static bool PinThisModule() {
-    MEMORY_BASIC_INFORMATION region;
-    if (!VirtualQuery((LPCVOID)&OnInternetStatus, &region, sizeof region)) return false;
-    char path[TEXT_SIZE];
-    DWORD length = GetModuleFileNameA((HMODULE)region.AllocationBase, path, sizeof path);
-    if (length == 0 || length >= sizeof path) return false;
-    return LoadLibraryA(path) != NULL;
+    HMODULE module = NULL;
+    return GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                              (LPCSTR)&OnInternetStatus, &module) != 0;
 }
 
 void SettleDownloads() {

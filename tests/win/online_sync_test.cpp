@@ -174,12 +174,16 @@ TEST(OnlineSync, ServersThatCannotBeReached) {
     }
 }
 
+// The list's URL on the silent port, whose connections are never accepted.
+std::string SilentUrl() {
+    return "http://127.0.0.1:" + std::to_string(LoopbackPort("SILENT")) + "/online.ini";
+}
+
 // Each bound ends the download with its own word, in its own time, and the old copy stays;
 // the server would go on stalling or trickling for minutes.
 TEST(OnlineSync, BoundsOfASlowOrOversizedServer) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
-    char silent[64];
-    snprintf(silent, sizeof silent, "http://127.0.0.1:%d/online.ini", LoopbackPort("SILENT"));
+    std::string silent = SilentUrl();
     DownloadLimits shipped = gDownloadLimits;
     DownloadLimits shortened = {1500, 1500, 3000, 100000};
     struct Row { const char* what; DownloadLimits limits; std::string url; Expect expect; } rows[] = {
@@ -218,8 +222,7 @@ TEST(OnlineSync, BoundsOfASlowOrOversizedServer) {
 // server never accepts for minutes, so the stop keeps the module loaded for its notices.
 TEST(OnlineSync, AGivenUpDownloadIsLetGoOrKeepsTheModuleLoaded) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
-    char silent[64];
-    snprintf(silent, sizeof silent, "http://127.0.0.1:%d/online.ini", LoopbackPort("SILENT"));
+    std::string silent = SilentUrl();
     LimitsGuard guard;
     gDownloadLimits = {1500, 5000, 2000, 100000};   // the whole limit comes before a read's
     {

@@ -9,14 +9,13 @@
 static HWND gTip;
 
 // The plugin's tooltip is a top-level window of its own (owned by no window), so it is told
-// apart by its class and by belonging to the plugin window's process.
-static BOOL CALLBACK FindTip(HWND window, LPARAM plugin) {
+// apart by its class and by belonging to the plugin's process.
+static BOOL CALLBACK FindTip(HWND window, LPARAM pluginProcess) {
     char cls[64] = "";
     GetClassNameA(window, cls, sizeof cls);
-    DWORD tipProcess = 0, pluginProcess = 0;
+    DWORD tipProcess = 0;
     GetWindowThreadProcessId(window, &tipProcess);
-    GetWindowThreadProcessId((HWND)plugin, &pluginProcess);
-    if (lstrcmpiA(cls, "tooltips_class32") == 0 && IsWindowVisible(window) && tipProcess == pluginProcess) {
+    if (lstrcmpiA(cls, "tooltips_class32") == 0 && IsWindowVisible(window) && tipProcess == (DWORD)pluginProcess) {
         gTip = window;
         return FALSE;
     }
@@ -74,8 +73,10 @@ int main(int argc, char** argv) {
     SetCursorPos(0, 0);
     Sleep(200);
     SetCursorPos((window.left + window.right) / 2, (window.top + window.bottom) / 2);
+    DWORD pluginProcess = 0;
+    GetWindowThreadProcessId(plugin, &pluginProcess);
     for (int waited = 0; waited < 100 && !gTip; ++waited) {
-        EnumWindows(FindTip, (LPARAM)plugin);
+        EnumWindows(FindTip, (LPARAM)pluginProcess);
         if (!gTip) Sleep(100);
     }
     if (!gTip) {
