@@ -1,5 +1,6 @@
 // The clock's cost: an idle tick against bare time+gmtime, a 1,000-zone recompute against bare strftime,
 // and tz database zones against the built-in rule codes.
+#include "clock/civil_date.h"
 #include "clock/tz_names.h"
 #include "clock/tz_zone.h"
 #include "clock/zone_time.h"

@@ -1,6 +1,7 @@
 // Builds the all-zones text from the chain, one UTC minute and the viewer's offset.
 #include "clock/glance_text.h"
 
+#include "clock/civil_date.h"
 #include "clock/tz_zone.h"
 #include "clock/zone_time.h"
 #include "common/text.h"
@@ -13,11 +14,6 @@ enum { MINUTES_PER_DAY = 24 * 60, SECONDS_PER_DAY = MINUTES_PER_DAY * 60 };
 
 // Room kept for "\r\n... and N more" while later zones may still have to be summed up.
 static const size_t kMoreLineRoom = sizeof "\r\n... and 2147483647 more" - 1;
-
-static long long FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 // A tz zone's date comes from its own offset at the instant, whatever the line says.
 static long long TzZoneDay(int zone, long long utcDay, long long utcOfDay) {

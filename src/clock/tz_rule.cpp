@@ -1,9 +1,10 @@
 // POSIX TZ rules: reading the tz database's rule texts and finding the offset they give at an instant.
 #include "clock/tz_rule.h"
 
-#include "clock/zone_time.h"
+#include "clock/civil_date.h"
 
 #include <limits.h>
+#include <stddef.h>
 
 enum { SECONDS_PER_DAY = 86400, MAX_RULE_HOURS = 167 };
 
@@ -98,20 +99,13 @@ bool ParseTzRule(const char* text, TzRule* rule) {
     return p && *p == '\0';
 }
 
-static long long FloorDivide(long long a, long long b) {
-    long long q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-static bool IsLeap(long long y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
-
 static long long DayOfRule(const TzRuleDate* d, long long year) {
     long long jan1 = DaysFromCivil(year, 1, 1);
-    if (d->form == 'J') return jan1 + d->a - 1 + (IsLeap(year) && d->a >= 60 ? 1 : 0);
+    if (d->form == 'J') return jan1 + d->a - 1 + (IsLeapYear(year) && d->a >= 60 ? 1 : 0);
     if (d->form == 'n') return jan1 + d->a;
     long long first = DaysFromCivil(year, d->a, 1);
     long long next = d->a == 12 ? DaysFromCivil(year + 1, 1, 1) : DaysFromCivil(year, d->a + 1, 1);
-    int weekday = (int)(first + 4 - FloorDivide(first + 4, 7) * 7);  // 1970-01-01 was a Thursday
+    int weekday = Weekday(first);
     long long day = first + (d->c - weekday + 7) % 7 + 7LL * (d->b - 1);
     while (day >= next) day -= 7;  // week 5 is the last such weekday of the month
     return day;
@@ -132,7 +126,7 @@ void TzRuleAt(const TzRule* rule, long long utc, long* offset, bool* dst, long l
     }
     // The changes of the local year and both its neighbours: a change written with a time past
     // 24 hours or below zero can fall into the next or the previous year.
-    long long year = YearOfDays(FloorDivide(utc + rule->standard, SECONDS_PER_DAY));
+    long long year = YearOfDays(FloorDiv(utc + rule->standard, SECONDS_PER_DAY));
     Change changes[6];
     int n = 0;
     for (long long y = year - 1; y <= year + 1; ++y) {

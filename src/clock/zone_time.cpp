@@ -1,6 +1,7 @@
 // Zone clock arithmetic: UTC plus the zone's offset and daylight saving, as minutes since 1970.
 #include "clock/zone_time.h"
 
+#include "clock/civil_date.h"
 #include "clock/tz_names.h"
 #include "clock/tz_zone.h"
 #include "config/world_time_list.h"
@@ -8,35 +9,6 @@
 #include <string.h>
 
 enum { MINUTES_PER_DAY = 24 * 60 };
-
-static long long FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-static long long FloorMod(long long a, long long b) { return a - FloorDiv(a, b) * b; }
-
-long long DaysFromCivil(long long year, int month, int day) {
-    year -= month <= 2;
-    long long era = FloorDiv(year, 400);
-    long long yoe = year - era * 400;
-    long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-long long YearOfDays(long long days) {
-    long long z = days + 719468;
-    long long era = FloorDiv(z, 146097);
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    return yoe + era * 400 + (mp >= 10);  // March-based year: January and February belong to the next
-}
-
-// 0 = Sunday; 1970-01-01 was a Thursday.
-static int Weekday(long long days) { return (int)FloorMod(days + 4, 7); }
 
 // Day number of the n-th Sunday (n >= 1) of a month.
 static long long NthSunday(long long year, int month, int n) {

@@ -32,9 +32,3 @@ bool ClockNeedsRecompute(struct tm* utc, int lastMinute, bool forced);
 
 // Writes every entry's timeText (from head along next) for the UTC instant utc.
 void RecomputeTimes(WorldTimeEntry* head, const struct tm* utc, bool twelveHour);
-
-// The civil year of a day counted from 1970-01-01.
-long long YearOfDays(long long days);
-
-// Days from 1970-01-01 to the given civil date (month 1..12) in the proleptic Gregorian calendar.
-long long DaysFromCivil(long long year, int month, int day);

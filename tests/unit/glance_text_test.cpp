@@ -1,5 +1,6 @@
 // The all-zones text: day markers against the viewer's date, the current marker, 12-hour times
 // and the cut of a list longer than the text may be.
+#include "clock/civil_date.h"
 #include "clock/glance_text.h"
 #include "clock/zone_time.h"
 #include "config/world_time_list.h"

@@ -1,4 +1,5 @@
 // The embedded tz table: names, POSIX rules, offsets against Python's zoneinfo, and zone names as list locations.
+#include "clock/civil_date.h"
 #include "clock/tz_names.h"
 #include "clock/tz_rule.h"
 #include "clock/tz_zone.h"
@@ -36,16 +37,16 @@ long long Seconds(const char* text) {
 // The broken-down UTC minute of t, as gmtime gives it (t >= 0).
 struct tm UtcMinute(long long t) {
     long long days = t / 86400;
-    long long y = YearOfDays(days);
+    long long y;
+    int month, day;
+    CivilFromDays(days, &y, &month, &day);
     struct tm u = {};
     u.tm_year = (int)(y - 1900);
-    int month = 12;
-    while (DaysFromCivil(y, month, 1) > days) --month;
     u.tm_mon = month - 1;
-    u.tm_mday = (int)(days - DaysFromCivil(y, month, 1)) + 1;
+    u.tm_mday = day;
     u.tm_hour = (int)(t % 86400 / 3600);
     u.tm_min = (int)(t % 3600 / 60);
-    u.tm_wday = (int)((days + 4) % 7);
+    u.tm_wday = Weekday(days);
     u.tm_yday = (int)(days - DaysFromCivil(y, 1, 1));
     return u;
 }

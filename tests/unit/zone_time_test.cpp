@@ -1,4 +1,5 @@
 // Zone clock: offsets, daylight-saving transitions at minute precision, formatting and the minute test.
+#include "clock/civil_date.h"
 #include "clock/zone_time.h"
 #include "config/world_time_list.h"
 
@@ -22,7 +23,7 @@ struct tm Utc(const char* text) {
     t.tm_hour = h;
     t.tm_min = mi;
     long long days = DaysFromCivil(y, mo, d);
-    t.tm_wday = (int)(((days + 4) % 7 + 7) % 7);
+    t.tm_wday = Weekday(days);
     t.tm_yday = (int)(days - DaysFromCivil(y, 1, 1));
     return t;
 }

@@ -1,4 +1,5 @@
 // The zone clock against the C library's zoneinfo: every hour of the years, every minute near a change.
+#include "clock/civil_date.h"
 #include "clock/zone_time.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // zonaro-cli: checks a world-time list line by line and shows its zones' times at a UTC minute.
+#include "clock/civil_date.h"
 #include "clock/glance_text.h"
 #include "clock/tz_names.h"
 #include "clock/tz_zone.h"
@@ -156,8 +157,7 @@ static int RunCheck(const char* path) {
 
 static int DaysInMonth(int year, int month) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
 // Reads width digits at text; false when any of them is not a digit.
@@ -188,7 +188,7 @@ static bool ParseUtcMinute(const char* text, struct tm* utc) {
     utc->tm_hour = hour;
     utc->tm_min = minute;
     long long days = DaysFromCivil(year, month, day);
-    utc->tm_wday = (int)(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+    utc->tm_wday = Weekday(days);
     utc->tm_yday = (int)(days - DaysFromCivil(year, 1, 1));
     return true;
 }
