@@ -108,7 +108,7 @@ static int StartPlugin(HINSTANCE module, HWND slit) {
         ShowErrorBox("Error creating update timer");
         return 0;
     }
-    if (gState.settings.autoCycle && !SetTimer(gState.pluginWindow, CYCLE_TIMER, 5000, NULL))
+    if (gState.settings.autoCycle && !SetTimer(gState.pluginWindow, CYCLE_TIMER, CYCLE_INTERVAL_MS, NULL))
         ShowErrorBox("Error creating cycle timer");
     return 0;
 }

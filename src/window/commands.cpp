@@ -73,7 +73,7 @@ static void ToggleAutoCycle() {
         KillTimer(gState.pluginWindow, CYCLE_TIMER);
         gState.settings.autoCycle = false;
     } else {
-        if (!SetTimer(gState.pluginWindow, CYCLE_TIMER, 5000, NULL)) {
+        if (!SetTimer(gState.pluginWindow, CYCLE_TIMER, CYCLE_INTERVAL_MS, NULL)) {
             ShowErrorBox("Error creating cycle timer");
             return;
         }

@@ -15,12 +15,13 @@ def check(ok, what):
         print("FAIL:", what)
 
 class Page(html.parser.HTMLParser):
-    """Ids, links, images, and the first-column <code> texts of the table after each id."""
+    """Ids, links, images, and the rows of the table after each id: every cell's text and the
+    <code> texts it starts with."""
     def __init__(self):
         super().__init__()
-        self.ids, self.links, self.images, self.title = [], [], [], ""
-        self.section, self.first_cells, self.in_title = None, {}, False
-        self.cell, self.code, self.plain, self.names = 0, None, "", False
+        self.ids, self.links, self.images, self.title, self.text = [], [], [], "", ""
+        self.section, self.rows, self.in_title = None, {}, False
+        self.cell, self.code = None, None
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
         if "id" in a:
@@ -34,26 +35,38 @@ class Page(html.parser.HTMLParser):
         if tag == "title":
             self.in_title = True
         if tag == "tr":
-            self.cell = 0
+            self.rows.setdefault(self.section, []).append([])
         if tag in ("td", "th"):
-            self.cell += 1
-            self.plain, self.names = "", False
-        # Only a cell that starts with its code names it ("any other, e.g. JP" names none).
-        if tag == "code" and self.cell == 1 and (self.names or not self.plain.strip()):
-            self.code, self.names = "", True
+            self.cell = {"text": "", "codes": [], "leading": True}
+            self.rows[self.section][-1].append(self.cell)
+        if tag == "code" and self.cell is not None:
+            self.code = ""
     def handle_endtag(self, tag):
         if tag == "title":
             self.in_title = False
         if tag == "code" and self.code is not None:
-            self.first_cells.setdefault(self.section, []).append(self.code)
+            # Only a cell that starts with its code names it ("any other, e.g. JP" names none).
+            if self.cell["leading"]:
+                self.cell["codes"].append(self.code)
             self.code = None
+        if tag in ("td", "th"):
+            self.cell = None
     def handle_data(self, data):
         if self.in_title:
             self.title += data
+        self.text += data
+        if self.cell is None:
+            return
+        self.cell["text"] += data
         if self.code is not None:
             self.code += data
-        elif self.cell == 1:
-            self.plain += data
+        elif data.strip(" ,\n"):
+            self.cell["leading"] = False
+    def cells(self, section, column):
+        """The given column of every row of a section's tables, header rows left out."""
+        return [row[column] for row in self.rows.get(section, [])[1:] if len(row) > column]
+    def first_cells(self, section):
+        return [c for cell in self.cells(section, 0) for c in cell["codes"]]
 
 def chromium(args, profile, *more):
     cmd = [args.chromium, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -66,32 +79,193 @@ def chromium(args, profile, *more):
 def read(path):
     return open(path, encoding="utf-8").read()
 
+def source(src, *paths):
+    return "".join(read(os.path.join(src, p)) for p in paths)
+
+def header_strings(src):
+    """Every #define NAME "text" of the headers under src/."""
+    defs = {}
+    for root, _, files in os.walk(os.path.join(src, "src")):
+        for f in sorted(files):
+            if f.endswith(".h"):
+                defs.update(re.findall(r'^#define (\w+) "([^"]*)"$', read(os.path.join(root, f)), re.M))
+    return defs
+
+def c_string(expr, defs):
+    """A C string expression: literals and macro names, joined."""
+    out = ""
+    for literal, name in re.findall(r'"((?:[^"\\]|\\.)*)"|(\w+)', expr):
+        if name:
+            check(name in defs, "no string macro %s" % name)
+            out += defs.get(name, "")
+        else:
+            out += literal.encode().decode("unicode_escape")
+    return out
+
+def setting_defaults(src):
+    """Each key with its default: the file written on a first start must say what the reader assumes."""
+    settings, defs = source(src, "src/config/settings.cpp"), header_strings(src)
+    text = re.search(r"kDefaultSettingsText\[\] =(.*?);", settings, re.S)
+    written = {}
+    for line in c_string(text.group(1), defs).split("\r\n") if text else []:
+        if line:
+            key, _, value = line.partition(" ")
+            written[key] = value
+    read_defaults = {}
+    for kind, key, default in re.findall(r'Setting(Int|Bool|Text)\("(zonaro\.[\w.]+:)", ([^,)]+)', settings):
+        read_defaults[key] = c_string(default, defs) if kind == "Text" else default.strip()
+    check(written == read_defaults and written, "defaults written on a first start %s differ from those read %s"
+          % (sorted(set(written.items()) - set(read_defaults.items())),
+             sorted(set(read_defaults.items()) - set(written.items()))))
+    return read_defaults
+
+def cycle_seconds(src):
+    """The auto-cycle interval, which every cycle timer must be started with."""
+    texts = ""
+    for root, _, files in os.walk(os.path.join(src, "src")):
+        texts += "".join(read(os.path.join(root, f)) for f in sorted(files) if f.endswith((".h", ".cpp")))
+    uses = re.findall(r"SetTimer\([^;]*?CYCLE_TIMER,\s*([^,]+),", texts)
+    check(uses and all(u.strip() == "CYCLE_INTERVAL_MS" for u in uses),
+          "cycle timers started with %s, not all with CYCLE_INTERVAL_MS" % uses)
+    m = re.search(r"^#define CYCLE_INTERVAL_MS (\d+)$", texts, re.M)
+    check(m is not None, "no CYCLE_INTERVAL_MS")
+    return int(m.group(1)) // 1000 if m and int(m.group(1)) % 1000 == 0 else (m and int(m.group(1)) / 1000)
+
+ORDINALS = {"first": 1, "second": 2, "third": 3, "fourth": 4, "last": "last"}
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September",
+          "October", "November", "December"]
+
+def location_rules(src):
+    """Each location code's rule as zone_time.cpp computes it: its codes, the periods of
+    daylight saving ((ordinal, month, hour) of start and end, in standard time, and the year
+    the period ends before), the year after which there is none, and whether it changes by UTC."""
+    zone = source(src, "src/clock/zone_time.cpp")
+    lookup = re.search(r"DstRule DstRuleForLocation\(const char\* location\) \{(.*?)\n\}", zone, re.S)
+    codes = {}
+    for test, rule in re.findall(r"if \((.*?)\) return (DST_\w+);", lookup.group(1) if lookup else ""):
+        for a, b in re.findall(r"IsCode\(location, '(\w)', '(\w)'\)", test):
+            codes[(a + b).upper()] = rule
+    compute = re.search(r"static void ComputeRuleYear\(.*?\n\}", zone, re.S)
+    body = compute.group(0) if compute else ""
+    utc = re.search(r"r->utcClock = (.*?);", body)
+    utc_rules = set(re.findall(r"DST_\w+", utc.group(1))) if utc else set()
+    rules = {}
+    for rule, block in re.findall(r"case (DST_\w+):(.*?)break;", body, re.S):
+        periods, until, before = [{}], None, None
+        for since, other, none_after, edge, kind, month, nth, hour in re.findall(
+                r"if \(year >= (\d+)\)|(\} else \{)|r->none = year > (\d+);"
+                r"|r->(start|end) = At\((LastSunday|NthSunday)\(year, (\d+)(?:, (\d+))?\), (\d+)\);", block):
+            if since:
+                before = int(since)
+            elif other:
+                periods.append({"before": before})
+            elif none_after:
+                until = int(none_after)
+            else:
+                periods[-1][edge] = ("last" if kind == "LastSunday" else int(nth), int(month), int(hour))
+        rules[rule] = {"periods": [p for p in periods if "start" in p], "until": until, "utc": rule in utc_rules}
+    return codes, rules
+
+def page_rule(text):
+    """The same facts from the page's words for one rule."""
+    text = " ".join(text.split())
+    day = r"the (%s) Sunday of (%s)" % ("|".join(ORDINALS), "|".join(MONTHS))
+    periods, last = [], 0
+    for m in re.finditer(r"from %s to %s" % (day, day), text):
+        before = re.search(r"before (\d{4})", text[last:m.start()])
+        periods.append({"start": (ORDINALS[m.group(1)], MONTHS.index(m.group(2)) + 1),
+                        "end": (ORDINALS[m.group(3)], MONTHS.index(m.group(4)) + 1),
+                        "before": int(before.group(1)) if before else None})
+        last = m.end()
+    until = re.search(r"up to (\d{4})", text)
+    # "changing at 01:00 UTC", or "starting at 02:00 and ending at 03:00 local time"
+    clock = re.search(r"changing at (\d\d):00 (UTC|local time)", text)
+    if clock:
+        clock = (int(clock.group(1)), int(clock.group(1)), clock.group(2))
+    else:
+        clock = re.search(r"starting at (\d\d):00 and ending at (\d\d):00 (UTC|local time)", text)
+        clock = clock and (int(clock.group(1)), int(clock.group(2)), clock.group(3))
+    return periods, int(until.group(1)) if until else None, clock
+
+def check_location_rules(page, src):
+    codes, rules = location_rules(src)
+    check(codes and rules, "no location rules read from the code")
+    for row in page.rows.get("locations", [])[1:]:
+        if len(row) < 2 or not row[0]["codes"]:
+            continue
+        named = row[0]["codes"]
+        kinds = set(codes.get(c) for c in named)
+        check(len(kinds) == 1 and None not in kinds, "codes %s of one row have the rules %s" % (named, kinds))
+        rule = rules.get(kinds.pop())
+        if not rule:
+            continue
+        periods, until, clock = page_rule(row[1]["text"])
+        code_periods = [{"start": p["start"][:2], "end": p["end"][:2], "before": p.get("before")}
+                        for p in rule["periods"]]
+        check(periods == code_periods, "%s: the page says %s, the code computes %s" % (named, periods, code_periods))
+        check(until == rule["until"], "%s: daylight saving until %s on the page, %s in the code"
+              % (named, until, rule["until"]))
+        if clock:
+            start, end, where = clock
+            check((where == "UTC") == rule["utc"], "%s: the page changes at %s, the code by %s"
+                  % (named, where, "UTC" if rule["utc"] else "local time"))
+            # An end is computed in standard time; local time then reads it an hour later.
+            shift = 0 if rule["utc"] else 1
+            hours = set((p["start"][2], p["end"][2] + shift) for p in rule["periods"])
+            check(hours == {(start, end)}, "%s: the page changes at %02d:00 and %02d:00, the code at %s"
+                  % (named, start, end, sorted(hours)))
+        else:
+            check(False, "%s: the page names no time of the change" % named)
+
+NUMBERS = {"one": 1, "two": 2, "three": 3, "four": 4, "five": 5, "six": 6, "seven": 7, "eight": 8,
+           "nine": 9, "ten": 10, "eleven": 11, "twelve": 12, "fifteen": 15, "twenty": 20, "thirty": 30}
+
+def check_defaults_and_cycle(page, src):
+    defaults = setting_defaults(src)
+    for row in page.rows.get("settings", [])[1:]:
+        if len(row) < 2 or not row[0]["codes"]:
+            continue
+        key = row[0]["codes"][0]
+        cell = row[1]
+        shown = cell["codes"][0] if cell["codes"] else ("" if cell["text"].strip() == "(empty)" else cell["text"].strip())
+        check(key not in defaults or shown == defaults[key],
+              "settings defaults: %s defaults to %r on the page, %r in the code" % (key, shown, defaults.get(key)))
+    seconds = cycle_seconds(src)
+    said = re.findall(r"every (\w+) seconds?", " ".join(page.text.split()))
+    check(said, "the page names no cycle interval")
+    for word in said:
+        value = NUMBERS.get(word, int(word) if word.isdigit() else None)
+        check(value == seconds, "the page cycles every %s seconds, the code every %s" % (word, seconds))
+    for section, name in (("settings", "zonaro.autocycle:"), ("commands", "@Zonaro ToggleAutoCycle")):
+        rows = [r for r in page.rows.get(section, []) if r and name in r[0]["codes"]]
+        check(rows and re.search(r"every\s+\w+\s+seconds?", rows[0][-1]["text"]),
+              "the %s row names no interval" % name)
+
 def code_tables(src):
     """The settings keys, command words and location codes as the code spells them."""
-    settings = read(os.path.join(src, "src/config/settings.cpp"))
-    written = set(re.findall(r'"(zonaro\.[\w.]+:) ', settings))
-    read_keys = set(re.findall(r'Setting(?:Int|Bool|Text)\("(zonaro\.[\w.]+:)"', settings))
-    check(written == read_keys and written, "keys written by default %s differ from keys read %s"
-          % (sorted(written), sorted(read_keys)))
+    keys = set(setting_defaults(src))
     names = read(os.path.join(src, "src/window/broadcast_text.cpp"))
     table = re.search(r"kCommandNames\[COMMAND_COUNT\] = \{(.*?)\};", names, re.S)
     commands = set(w for w in re.findall(r'"(\w*)"', table.group(1)) if w) if table else set()
-    zone = read(os.path.join(src, "src/clock/zone_time.cpp"))
-    rule = re.search(r"DstRule DstRuleForLocation\(const char\* location\) \{(.*?)\n\}", zone, re.S)
-    codes = set((a + b).upper() for a, b in re.findall(r"IsCode\(location, '(\w)', '(\w)'\)", rule.group(1))) \
-        if rule else set()
-    return written | read_keys, commands, codes
+    return keys, commands, set(location_rules(src)[0])
 
 def page_tables(page):
-    keys = set(page.first_cells.get("settings", []))
+    keys = set(page.first_cells("settings"))
     commands = set()
-    for c in page.first_cells.get("commands", []):
+    for c in page.first_cells("commands"):
         m = re.match(r"@Zonaro (\w+)", c)
         check(m is not None, "command cell %r is no @Zonaro command" % c)
         if m:
             commands.add(m.group(1))
-    codes = set(page.first_cells.get("locations", []))
+    codes = set(page.first_cells("locations"))
     return keys, commands, codes
+
+def check_tables(page, src):
+    for what, code, shown in zip(("settings keys", "commands", "location codes"), code_tables(src), page_tables(page)):
+        check(code and code == shown, "%s: the code has %s, the page %s; missing %s, extra %s"
+              % (what, len(code), len(shown), sorted(code - shown), sorted(shown - code)))
+    check_defaults_and_cycle(page, src)
+    check_location_rules(page, src)
 
 def check_screenshot(path):
     width, height, channels, rows = png_image.read_png(path)
@@ -115,8 +289,22 @@ def main():
     p.add_argument("--chromium", default="chromium")
     p.add_argument("--page"); p.add_argument("--source")
     p.add_argument("--screenshot", help="where to keep the screenshot (else a temporary file)")
+    p.add_argument("--tables-only", action="store_true",
+                   help="compare the page's tables with the code, reading the file itself, no browser")
+    p.add_argument("--replace", nargs=2, metavar=("OLD", "NEW"),
+                   help="with --tables-only: check the page with OLD replaced by NEW")
     args = p.parse_args()
     page_path = os.path.abspath(args.page)
+    if args.tables_only:
+        text = read(page_path)
+        if args.replace:
+            check(args.replace[0] in text, "the page has no %r to replace" % args.replace[0])
+            text = text.replace(args.replace[0], args.replace[1])
+        page = Page()
+        page.feed(text)
+        check_tables(page, args.source)
+        print("%d failures" % len(failures))
+        return 1 if failures else 0
     with tempfile.TemporaryDirectory(prefix="zonaro-page-") as tmp:
         url = "file://" + urllib.parse.quote(page_path)
         r = chromium(args, os.path.join(tmp, "dom-profile"), "--window-size=%d,1000" % WIDTH, "--dump-dom", url)
@@ -145,10 +333,7 @@ def main():
         version = re.search(r'#define ZONARO_VERSION "([^"]+)"', read(os.path.join(args.source, "src/plugin/plugin_state.h")))
         check(version and version.group(1) in page.title, "title %r names no version %s" % (page.title, version and version.group(1)))
 
-        for what, code, shown in zip(("settings keys", "commands", "location codes"),
-                                     code_tables(args.source), page_tables(page)):
-            check(code and code == shown, "%s: the code has %s, the page %s; missing %s, extra %s"
-                  % (what, len(code), len(shown), sorted(code - shown), sorted(shown - code)))
+        check_tables(page, args.source)
 
         # The whole page in one shot: its height measured by the browser on a copy that says it.
         probe = os.path.join(tmp, "probe.html")
