@@ -47,7 +47,8 @@ void ClearList(WorldTimeList* list) {
 ListLineVerdict ClassifyListLine(int tokenCount, const char* const tokens[5]) {
     if (tokenCount != 5) return LINE_TOO_FEW_TOKENS;
     if (CompareNoCase(tokens[0], "*WorldTime") != 0) return LINE_NOT_KEYWORD;
-    if (strchr(tokens[1], ' ')) return LINE_NAME_WITH_BLANK;
+    // A tab is a blank too: the command a menu item sends would lose a leading one.
+    if (strpbrk(tokens[1], " \t")) return LINE_NAME_WITH_BLANK;
     // A zone with no name could neither be told apart on screen nor chosen by name.
     if (!tokens[1][0]) return LINE_EMPTY_NAME;
     return LINE_ACCEPTED;

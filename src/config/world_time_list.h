@@ -36,7 +36,7 @@ enum ListLineVerdict {
     LINE_ACCEPTED = 0,
     LINE_TOO_FEW_TOKENS,    // the tokenizer did not report exactly five tokens
     LINE_NOT_KEYWORD,       // the first token is not "*WorldTime"
-    LINE_NAME_WITH_BLANK,   // the display name holds a blank
+    LINE_NAME_WITH_BLANK,   // the display name holds a blank (a space or a tab)
     LINE_EMPTY_NAME         // the display name is empty (an empty quoted token)
 };
 // tokenCount is what the tokenizer reported; tokens[0..4] are the five token texts.

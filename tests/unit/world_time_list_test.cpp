@@ -32,6 +32,10 @@ TEST(WorldTimeList, LinesAreJudgedAndFilled) {
         {"*WorldTime Tokyo + 9", LINE_TOO_FEW_TOKENS, "", false, 0, 0, ""},
         {"*WorldTime \"New York\" - 5 US", LINE_NAME_WITH_BLANK, "", false, 0, 0, ""},
         {"*WorldTime \"\" + 1 EU", LINE_EMPTY_NAME, "", false, 0, 0, ""},
+        // A tab is a blank wherever it stands in the name.
+        {"*WorldTime \"\tLead\" + 2 EU", LINE_NAME_WITH_BLANK, "", false, 0, 0, ""},
+        {"*WorldTime \"Trail\t\" + 2 EU", LINE_NAME_WITH_BLANK, "", false, 0, 0, ""},
+        {"*WorldTime \"In\tside\" + 2 EU", LINE_NAME_WITH_BLANK, "", false, 0, 0, ""},
         {"", LINE_TOO_FEW_TOKENS, "", false, 0, 0, ""},
         {"! a comment line", LINE_TOO_FEW_TOKENS, "", false, 0, 0, ""},
         {"!*WorldTime displayname +/- hours location", LINE_NOT_KEYWORD, "", false, 0, 0, ""},

@@ -223,6 +223,31 @@ TEST(ContextMenu, AChoiceComesBackAsItsCommand) {
     EXPECT_TRUE(gState.settings.alwaysOnTop);
 }
 
+// Whatever name the loader accepts, its item's command selects that very entry again.
+TEST(ContextMenu, EveryZoneTheListAcceptsIsChosenByItsItem) {
+    Started s;
+    s.Start(false, {"zonaro.selected: plain"},
+            "*WorldTime plain + 1 EU\r\n"
+            "*WorldTime \"\tLead\" + 2 EU\r\n"
+            "*WorldTime \"Trail\t\" + 3 EU\r\n"
+            "*WorldTime \"quoted\" + 4 EU\r\n"
+            "*WorldTime A&B + 5 EU\r\n"
+            "*WorldTime last + 6 EU\r\n");
+    if (testing::Test::HasFatalFailure()) return;
+    int entries = 0;
+    for (const WorldTimeEntry* e = gState.list.head; e; e = e->next, ++entries) {
+        SCOPED_TRACE(std::string("[") + e->name + "]");
+        gState.list.current = e == gState.list.head ? gState.list.tail : gState.list.head;
+        std::string command = std::string("@Zonaro ChangeTo ") + e->name;
+        HostChooseMenuItem(command.c_str());
+        s.RightClick();
+        HostPump(50);
+        EXPECT_TRUE(HostLogHas("broadcast " + command));
+        EXPECT_EQ(gState.list.current, e);
+    }
+    EXPECT_EQ(entries, 4);   // the names with a tab are no zones
+}
+
 TEST(ContextMenu, ThousandRightClicksLeaveOneMenuAndNoGrowth) {
     Started s;
     s.Start(false, {});
