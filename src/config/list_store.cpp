@@ -1,0 +1,55 @@
+// Storing a downloaded list: written beside the old copy under a temporary name, then moved
+// over it in one step, so the old copy stays whole until the new one is.
+#include "config/list_store.h"
+
+#include "config/config_files.h"
+#include "plugin/plugin_state.h"
+
+// "online.ini" where the last load found it, else in the plugin's folder, where a later
+// load in online mode looks for it.
+static bool NameFiles(ListStore* s) {
+    if (gState.onlinePath[0]) {
+        if (!CopyText(s->target, sizeof s->target, gState.onlinePath)) return false;
+    } else {
+        char folder[TEXT_SIZE];
+        if (!GetPluginFolder(folder, sizeof folder) || !MakeFolderPath(s->target, folder, "online.ini"))
+            return false;
+    }
+    // Beside it under a name as long as its own, so that every path that can hold the list
+    // can hold the download too.
+    char folder[PATH_SIZE];
+    CopyText(folder, sizeof folder, s->target);
+    CutAfterLastBackslash(folder);
+    return folder[0] && JoinPath(s->temp, sizeof s->temp, folder, "online.~dl");
+}
+
+const char* OpenListStore(ListStore* s) {
+    s->file = INVALID_HANDLE_VALUE;
+    s->target[0] = s->temp[0] = '\0';
+    if (!NameFiles(s)) return "CreateFile";
+    s->file = CreateFileA(s->temp, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (s->file == INVALID_HANDLE_VALUE) return "CreateFile";
+    return NULL;
+}
+
+const char* WriteListStore(ListStore* s, const void* bytes, DWORD size) {
+    DWORD written = 0;
+    if (!WriteFile(s->file, bytes, size, &written, NULL) || written != size) return "WriteFile";
+    return NULL;
+}
+
+const char* ReplaceList(ListStore* s) {
+    BOOL closed = CloseHandle(s->file);
+    s->file = INVALID_HANDLE_VALUE;
+    if (!closed) return "WriteFile";
+    if (!MoveFileExA(s->temp, s->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return "MoveFile";
+    s->temp[0] = '\0';   // moved: nothing left to remove
+    return NULL;
+}
+
+void DiscardListStore(ListStore* s) {
+    if (s->file != INVALID_HANDLE_VALUE) CloseHandle(s->file);
+    s->file = INVALID_HANDLE_VALUE;
+    if (s->temp[0]) DeleteFileA(s->temp);
+    s->temp[0] = '\0';
+}
