@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     DeleteDC(target);
     ReleaseDC(NULL, screen);
     ClearList(&gState.list);
-    FreeStyleTextures();
+    FreeStyle();
     HostStop();
     return 0;
 }

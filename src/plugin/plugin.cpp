@@ -49,7 +49,7 @@ static bool RegisterPluginClass(HINSTANCE module) {
 // Releases, in the order a failed window creation needs, what the start has acquired so far.
 static void UndoStart() {
     ClearList(&gState.list);
-    FreeStyleTextures();
+    FreeStyle();
     UnregisterClassA(ZONARO_NAME, gState.moduleHandle);
 }
 
@@ -141,7 +141,7 @@ extern "C" void endPlugin(HINSTANCE module) {
     DestroyWindow(gState.pluginWindow);
     gState.pluginWindow = NULL;
     UnregisterClassA(ZONARO_NAME, module);
-    FreeStyleTextures();
+    FreeStyle();
     if (gState.contextMenu) {
         DelMenu(gState.contextMenu);
         gState.contextMenu = NULL;

@@ -34,6 +34,9 @@ struct DisplayStyle {
     COLORREF borderColor;
     char fontFace[TEXT_SIZE];
     int fontHeight;
+    // Made from fontFace and fontHeight as the style is read, released with the style; null
+    // when it cannot be made (the DC's own font is used then).
+    HFONT font;
     int windowWidth;
     int windowHeight;
     int screenWidth;
@@ -102,7 +105,7 @@ void ReadStyle();
 void MeasureScreen();                 // screenWidth/screenHeight for the window's limits
 void KeepOnSomeMonitor();             // a window on no monitor moves onto the nearest one
 void Relayout();
-void FreeStyleTextures();
+void FreeStyle();                     // the textures and the font ReadStyle made
 void PaintClock(HDC target);          // draws the whole window into any DC
 LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void ShowContextMenu();

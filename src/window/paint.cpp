@@ -64,10 +64,8 @@ static void DrawClock(HDC target, const RECT& client) {
                      panel->interlaced != 0, panel->bevelStyle, panel->bevelPosition, bevel, 0, 0);
     }
 
-    HFONT font = CreateFontA(s.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, s.fontFace);
-    HGDIOBJ previousFont = font ? SelectObject(memory, font) : NULL;
+    // The style's font: selected and restored here, deleted only with the style.
+    HGDIOBJ previousFont = s.font ? SelectObject(memory, s.font) : NULL;
     SetBkMode(memory, TRANSPARENT);
     if (gState.listEmpty || !gState.list.current) {
         DrawRow(memory, nameBox, "[empty]", s.nameTextColor);
@@ -75,10 +73,7 @@ static void DrawClock(HDC target, const RECT& client) {
         DrawRow(memory, nameBox, gState.list.current->name, s.nameTextColor);
         DrawRow(memory, timeBox, gState.list.current->timeText, s.timeTextColor);
     }
-    if (font) {
-        SelectObject(memory, previousFont);
-        DeleteObject(font);
-    }
+    if (previousFont) SelectObject(memory, previousFont);
 
     BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, previousBitmap);

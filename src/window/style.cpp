@@ -32,10 +32,7 @@ static int MeasureWidestText() {
     int widest = 0;
     HDC dc = CreateDCA("DISPLAY", NULL, NULL, NULL);
     if (!dc) return widest;
-    HFONT font = CreateFontA(s.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, s.fontFace);
-    HGDIOBJ previous = font ? SelectObject(dc, font) : NULL;
+    HGDIOBJ previous = s.font ? SelectObject(dc, s.font) : NULL;
     SIZE size;
     for (const WorldTimeEntry* e = gState.list.head; e; e = e->next) {
         if (GetTextExtentPoint32A(dc, e->name, (int)strlen(e->name), &size) && size.cx > widest)
@@ -45,19 +42,33 @@ static int MeasureWidestText() {
     if (GetTextExtentPoint32A(dc, sample, (int)strlen(sample), &size) && size.cx > widest)
         widest = size.cx;
     if (GetTextExtentPoint32A(dc, "[empty]", 7, &size) && size.cx > widest) widest = size.cx;
-    if (font) {
-        SelectObject(dc, previous);
-        DeleteObject(font);
-    }
+    if (previous) SelectObject(dc, previous);
     DeleteDC(dc);
     return widest;
 }
 
-void FreeStyleTextures() {
-    free(gState.style.toolbarTexture);
-    free(gState.style.panelTexture);
-    gState.style.toolbarTexture = NULL;
-    gState.style.panelTexture = NULL;
+static void FreeTextures() {
+    DisplayStyle& s = gState.style;
+    free(s.toolbarTexture);
+    free(s.panelTexture);
+    s.toolbarTexture = NULL;
+    s.panelTexture = NULL;
+}
+
+void FreeStyle() {
+    DisplayStyle& s = gState.style;
+    FreeTextures();
+    if (s.font) DeleteObject(s.font);
+    s.font = NULL;
+}
+
+// One font for every paint and measure until the style is read again.
+static void MakeStyleFont() {
+    DisplayStyle& s = gState.style;
+    if (s.font) DeleteObject(s.font);
+    s.font = CreateFontA(s.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, s.fontFace);
 }
 
 // Where layered windows work the window may lie anywhere on the virtual screen; elsewhere
@@ -113,6 +124,7 @@ void ReadStyle() {
     s.borderColor = ReadColor(path, "borderColor:", "#000000");
     ReadText(path, "toolbar.font:", fontText, s.fontFace);
     s.fontHeight = CapFontHeight(ReadInt(path, "toolbar.fontHeight:", 12));
+    MakeStyleFont();
 
     s.windowWidth = WindowWidthFor(MeasureWidestText(), s.borderWidth);
     s.windowHeight = WindowHeightFor(s.borderWidth);
@@ -124,7 +136,7 @@ void ReadStyle() {
     s.toolbarColor = ReadColor(path, "toolbar.color:", "#777777");
     s.toolbarColorTo = ReadColor(path, "toolbar.colorTo:", "#222222");
 
-    FreeStyleTextures();
+    FreeTextures();
     s.toolbarTexture = NewStyleItem();
     s.panelTexture = NewStyleItem();
     StyleItem* windowLabel = NewStyleItem();

@@ -30,7 +30,7 @@ static std::string SolidStyle(int border, bool labelsInherit) {
 }
 
 static void ResetPluginState() {
-    FreeStyleTextures();
+    FreeStyle();
     ClearList(&gState.list);
     memset(&gState, 0, sizeof gState);
 }
@@ -366,9 +366,25 @@ TEST_F(PaintWindowTest, WindowShowsTheClockOnScreen) {
     EXPECT_EQ(canvas.Count(time, kTime, false), 0);
 }
 
+// Every font made while a test runs is counted, then made as asked.
+static void* gRealCreateFontA;
+static int gFontsMade;
+static HFONT WINAPI CountingCreateFontA(int height, int width, int escapement, int orientation, int weight,
+                                        DWORD italic, DWORD underline, DWORD strikeOut, DWORD charset,
+                                        DWORD precision, DWORD clip, DWORD quality, DWORD pitch, LPCSTR face) {
+    ++gFontsMade;
+    return ((decltype(&CreateFontA))gRealCreateFontA)(height, width, escapement, orientation, weight, italic,
+                                                      underline, strikeOut, charset, precision, clip, quality,
+                                                      pitch, face);
+}
+
+// The style's font serves every paint: none is made, and nothing is left behind.
 TEST_F(PaintWindowTest, NoGdiObjectLeftAfterTenThousandWindowPaints) {
     HWND window = gState.pluginWindow;
     StartResourceCounting();
+    gFontsMade = 0;
+    gRealCreateFontA = ReplaceImport("gdi32.dll", "CreateFontA", (void*)CountingCreateFontA);
+    ASSERT_NE(gRealCreateFontA, nullptr);
     InvalidateRect(window, NULL, FALSE);
     UpdateWindow(window);
     ResourceCounts first = CurrentResourceCounts();
@@ -377,7 +393,9 @@ TEST_F(PaintWindowTest, NoGdiObjectLeftAfterTenThousandWindowPaints) {
         UpdateWindow(window);
     }
     ResourceCounts last = CurrentResourceCounts();
+    ReplaceImport("gdi32.dll", "CreateFontA", gRealCreateFontA);
     StopResourceCounting();
+    EXPECT_EQ(gFontsMade, 0);
     EXPECT_EQ(last.gdiObjects, first.gdiObjects);
     EXPECT_EQ(last.heapBlocks, first.heapBlocks);
 }

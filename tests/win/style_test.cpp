@@ -12,7 +12,7 @@
 #include <vector>
 
 static void ResetPluginState() {
-    FreeStyleTextures();
+    FreeStyle();
     ClearList(&gState.list);
     memset(&gState, 0, sizeof gState);
 }
@@ -337,22 +337,54 @@ TEST_F(StyleTest, GarbageStylesAreHarmless) {
     }
 }
 
-TEST_F(StyleTest, EveryReadReplacesThePreviousTexturePair) {
+TEST_F(StyleTest, EveryReadReplacesThePreviousTexturePairAndFont) {
     Open();
     UseStyle(PanelStyle(false, true, false));
     StartResourceCounting();
     ReadStyle();
     ResourceCounts before = CurrentResourceCounts();
+    ASSERT_NE(gState.style.font, nullptr);
     for (int i = 0; i < 20; ++i) ReadStyle();
     ResourceCounts after = CurrentResourceCounts();
-    FreeStyleTextures();
+    FreeStyle();
     ResourceCounts freed = CurrentResourceCounts();
     StopResourceCounting();
     EXPECT_EQ(after.heapBlocks, before.heapBlocks);
     EXPECT_EQ(after.gdiObjects, before.gdiObjects);
     EXPECT_EQ(freed.heapBlocks, before.heapBlocks - 2);
+    EXPECT_EQ(freed.gdiObjects, before.gdiObjects - 1);
     EXPECT_EQ(gState.style.toolbarTexture, nullptr);
     EXPECT_EQ(gState.style.panelTexture, nullptr);
+    EXPECT_EQ(gState.style.font, nullptr);
+}
+
+// The font follows each new style and the old one goes with it: the GDI count stays flat.
+TEST_F(StyleTest, ReconfiguresSwapTheFontAndHoldTheGdiCount) {
+    Open();
+    ASSERT_TRUE(plugin.WriteRc(RcText({"zonaro.autocycle: false"})));
+    ASSERT_TRUE(plugin.WriteIni("*WorldTime Oslo + 1 EU\r\n"));
+    UseStyle("toolbar.font: Courier New\r\ntoolbar.fontHeight: 9\r\n");
+    ASSERT_EQ(plugin.Start(THROUGH_BEGIN_PLUGIN), 0);
+    StartResourceCounting();
+    HostReconfigure();  // the font counted from here on is the one made under counting
+    ResourceCounts before = CurrentResourceCounts();
+    struct Row { const char* face; int height; } rows[] = {{"Tahoma", 12}, {"Courier New", 9}, {"Tahoma", 7}};
+    for (int round = 0; round < 10; ++round) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.face) + " " + std::to_string(r.height));
+            UseStyle(std::string("toolbar.font: ") + r.face + "\r\ntoolbar.fontHeight: " +
+                     std::to_string(r.height) + "\r\n");
+            HostReconfigure();
+            UpdateWindow(gState.pluginWindow);
+            LOGFONTA font = {};
+            ASSERT_EQ(GetObjectA(gState.style.font, sizeof font, &font), (int)sizeof font);
+            EXPECT_STREQ(font.lfFaceName, r.face);
+            EXPECT_EQ(font.lfHeight, r.height);
+        }
+    }
+    ResourceCounts after = CurrentResourceCounts();
+    StopResourceCounting();
+    EXPECT_EQ(after.gdiObjects, before.gdiObjects);
 }
 
 TEST_F(StyleTest, RelayoutMovesResizesAndSetsTheBand) {
