@@ -14,7 +14,9 @@ static char gTipText[GLANCE_TEXT_SIZE];
 static void FillToolInfo(TOOLINFOA* tool) {
     memset(tool, 0, sizeof *tool);
     tool->cbSize = TTTOOLINFOA_V2_SIZE;
-    tool->uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    // No TTF_SUBCLASS: under Wine a subclassed window pays server round trips on every
+    // message, the clock's ticks included; the window relays the mouse itself (RelayMouse).
+    tool->uFlags = TTF_IDISHWND;
     tool->hwnd = gState.pluginWindow;
     tool->uId = (UINT_PTR)gState.pluginWindow;
     tool->lpszText = LPSTR_TEXTCALLBACKA;
@@ -105,21 +107,42 @@ LRESULT OnNotify(const NMHDR* header) {
     return 0;
 }
 
-// Floating, the window answers HTCAPTION, so the mouse arrives in non-client form, which the
-// tooltip's own watch on the window does not see: it gets the client form here.
-LRESULT OnNcMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (gTip) {
-        POINT point = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
-        MSG relayed;
-        memset(&relayed, 0, sizeof relayed);
-        relayed.hwnd = window;
-        relayed.message = message == WM_NCMOUSEMOVE ? WM_MOUSEMOVE : WM_LBUTTONDOWN;
-        relayed.wParam = message == WM_NCMOUSEMOVE ? 0 : MK_LBUTTON;
+// The client form of a non-client mouse message, 0 for a client one.
+static UINT ClientFormOf(UINT message) {
+    switch (message) {
+    case WM_NCMOUSEMOVE: return WM_MOUSEMOVE;
+    case WM_NCLBUTTONDOWN: return WM_LBUTTONDOWN;
+    case WM_NCLBUTTONUP: return WM_LBUTTONUP;
+    case WM_NCRBUTTONDOWN: return WM_RBUTTONDOWN;
+    case WM_NCRBUTTONUP: return WM_RBUTTONUP;
+    case WM_NCMBUTTONDOWN: return WM_MBUTTONDOWN;
+    case WM_NCMBUTTONUP: return WM_MBUTTONUP;
+    default: return 0;
+    }
+}
+
+// The tooltip learns of the mouse only from what is relayed to it: a move starts its wait to
+// show, a button pressed or released hides it (so it is gone before the menu opens). Floating,
+// the window answers HTCAPTION and the mouse arrives in non-client form, in screen
+// coordinates: the tooltip gets the client form.
+void RelayMouse(HWND window, UINT message, LPARAM lParam) {
+    if (!gTip) return;
+    MSG relayed;
+    memset(&relayed, 0, sizeof relayed);
+    relayed.hwnd = window;
+    relayed.time = GetMessageTime();
+    POINT point = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    UINT clientForm = ClientFormOf(message);
+    if (clientForm) {
+        relayed.message = clientForm;
         relayed.pt = point;
-        relayed.time = GetMessageTime();
         ScreenToClient(window, &point);
         relayed.lParam = MAKELPARAM(point.x, point.y);
-        SendMessageA(gTip, TTM_RELAYEVENT, 0, (LPARAM)&relayed);
+    } else {
+        relayed.message = message;
+        relayed.lParam = lParam;
+        ClientToScreen(window, &point);
+        relayed.pt = point;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    SendMessageA(gTip, TTM_RELAYEVENT, 0, (LPARAM)&relayed);
 }

@@ -13,5 +13,6 @@ HWND GlanceTipWindow();
 
 // WM_NOTIFY: the tooltip asks for its text as it shows.
 LRESULT OnNotify(const NMHDR* header);
-// WM_NCMOUSEMOVE and WM_NCLBUTTONDOWN: handed to the tooltip, then to the default processing.
-LRESULT OnNcMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The mouse messages the tooltip watches, client and non-client: moves and the left, right and
+// middle buttons. The window procedure hands each one here before its own handling.
+void RelayMouse(HWND window, UINT message, LPARAM lParam);

@@ -85,7 +85,20 @@ static LRESULT OnExtraButtonUp() {
     return 0;
 }
 
-static LRESULT OnContextMenu() {
+// Every mouse message the tooltip watches reaches it first; the default processing does the
+// rest (a drag of the floating window starts there).
+static LRESULT OnMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    RelayMouse(window, message, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+static LRESULT OnRightButtonDown(HWND window, UINT message, LPARAM lParam) {
+    RelayMouse(window, message, lParam);
+    return 0;
+}
+
+static LRESULT OnContextMenu(HWND window, UINT message, LPARAM lParam) {
+    RelayMouse(window, message, lParam);
     ShowContextMenu();
     return 0;
 }
@@ -111,18 +124,26 @@ LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_WINDOWPOSCHANGED: return OnWindowPosChanged((const WINDOWPOS*)lParam);
     case WM_DISPLAYCHANGE: return OnDisplayChange();
     case WM_NCHITTEST: return OnNcHitTest();
-    case WM_NCMOUSEMOVE: return OnNcMouse(window, message, wParam, lParam);
-    case WM_NCLBUTTONDOWN: return OnNcMouse(window, message, wParam, lParam);
+    case WM_NCMOUSEMOVE: return OnMouse(window, message, wParam, lParam);
+    case WM_NCLBUTTONDOWN: return OnMouse(window, message, wParam, lParam);
+    case WM_NCLBUTTONUP: return OnMouse(window, message, wParam, lParam);
+    case WM_NCMBUTTONDOWN: return OnMouse(window, message, wParam, lParam);
+    case WM_NCMBUTTONUP: return OnMouse(window, message, wParam, lParam);
     case WM_NCLBUTTONDBLCLK: return OnDoubleClick();
-    case WM_NCRBUTTONDOWN: return 0;
-    case WM_NCRBUTTONUP: return OnContextMenu();
+    case WM_NCRBUTTONDOWN: return OnRightButtonDown(window, message, lParam);
+    case WM_NCRBUTTONUP: return OnContextMenu(window, message, lParam);
     case WM_NCXBUTTONDOWN: return 0;
     case WM_NCXBUTTONUP: return OnExtraButtonUp();
     case WM_NOTIFY: return OnNotify((const NMHDR*)lParam);
     case WM_TIMER: return OnTimer(wParam);
+    case WM_MOUSEMOVE: return OnMouse(window, message, wParam, lParam);
+    case WM_LBUTTONDOWN: return OnMouse(window, message, wParam, lParam);
+    case WM_LBUTTONUP: return OnMouse(window, message, wParam, lParam);
+    case WM_MBUTTONDOWN: return OnMouse(window, message, wParam, lParam);
+    case WM_MBUTTONUP: return OnMouse(window, message, wParam, lParam);
     case WM_LBUTTONDBLCLK: return OnDoubleClick();
-    case WM_RBUTTONDOWN: return 0;
-    case WM_RBUTTONUP: return OnContextMenu();
+    case WM_RBUTTONDOWN: return OnRightButtonDown(window, message, lParam);
+    case WM_RBUTTONUP: return OnContextMenu(window, message, lParam);
     case WM_MOUSEWHEEL: return OnMouseWheel(wParam);
     case WM_XBUTTONDOWN: return 0;
     case WM_XBUTTONUP: return OnExtraButtonUp();

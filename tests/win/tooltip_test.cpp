@@ -248,6 +248,18 @@ TEST_F(TooltipTest, HoveringShowsItFloatingAndDockedAndAThousandHoversLeaveNothi
         }
         EXPECT_TRUE(TipVisible());
         EXPECT_EQ(TipText(), ExpectedText(&utc));
+        // The tooltip watches the mouse through the window's relays alone: no procedure of
+        // its own sits in front of the plugin's.
+        EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), (LONG_PTR)PluginWindowProc);
+        // The right button's press hides it before its release opens the menu.
+        POINT inside = {(r.right - r.left) / 2, (r.bottom - r.top) / 2};
+        if (!docked) ClientToScreen(window, &inside);
+        LPARAM at = MAKELPARAM(inside.x, inside.y);
+        SendMessageA(window, docked ? WM_RBUTTONDOWN : WM_NCRBUTTONDOWN, docked ? MK_RBUTTON : HTCAPTION, at);
+        EXPECT_FALSE(TipVisible());
+        SendMessageA(window, docked ? WM_RBUTTONUP : WM_NCRBUTTONUP, docked ? 0 : HTCAPTION, at);
+        EXPECT_TRUE(HostLogHas("menu show"));
+        EXPECT_FALSE(TipVisible());
         plugin.Close();
     }
 
@@ -292,6 +304,44 @@ TEST_F(TooltipTest, HoveringShowsItFloatingAndDockedAndAThousandHoversLeaveNothi
         return std::vector<int>{c.gdiObjects, c.windows, c.menus, c.timers, c.heapBlocks};
     };
     EXPECT_EQ(held(after), held(before)) << "GDI objects, windows, menus, timers, heap blocks";
+}
+
+// A drag by the window's body, through the default move loop: the tooltip shown by the hover
+// goes at the press, and the floating window follows the mouse.
+TEST_F(TooltipTest, DraggingTheFloatingWindowMovesItAndHidesTheTip) {
+    StartFloating();
+    gState.forceRefresh = true;
+    struct tm utc;
+    Tick(0, &utc);  // a tooltip without text never shows
+    RECT r;
+    GetWindowRect(window, &r);
+    POINT grip = {(r.left + r.right) / 2, (r.bottom + r.top) / 2};
+    for (int attempt = 0; attempt < 3 && !TipVisible(); ++attempt) {
+        SetCursorPos(1, 1);
+        HostPump(50);
+        SetCursorPos(grip.x, grip.y);
+        PumpUntil(TipVisible, 3000);
+    }
+    ASSERT_TRUE(TipVisible());
+    // The loop takes the cursor of each move it reads and ends at the button's release.
+    const int dx = -80, dy = -60;
+    POINT target = {grip.x + dx, grip.y + dy};
+    SetCursorPos(target.x, target.y);
+    POINT client = target;
+    ScreenToClient(window, &client);
+    PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+    SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(grip.x, grip.y));
+    EXPECT_FALSE(TipVisible());
+    HostPump(50);
+    SetCursorPos(1, 1);
+    RECT moved;
+    GetWindowRect(window, &moved);
+    EXPECT_EQ(moved.left - r.left, dx);
+    EXPECT_EQ(moved.top - r.top, dy);
+    EXPECT_EQ(gState.settings.x, moved.left);
+    EXPECT_EQ(gState.settings.y, moved.top);
+    EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), (LONG_PTR)PluginWindowProc);
 }
 
 TEST_F(TooltipTest, StopDestroysItAndTheNextStartMakesAFreshOne) {
