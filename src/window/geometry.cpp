@@ -39,6 +39,16 @@ int CapFontHeight(int fontHeight) {
     return fontHeight > 12 ? 12 : fontHeight;
 }
 
+Box BoxAt(int x, int y, int width, int height) {
+    Box box = {x, y, Saturate((long long)x + width), Saturate((long long)y + height)};
+    return box;
+}
+
+int WidthWithinArea(int width, Box area) {
+    long long areaWidth = (long long)area.right - area.left;
+    return areaWidth > 0 && width > areaWidth ? (int)areaWidth : width;
+}
+
 void ClampToScreen(int* x, int* y, int width, int height, int screenWidth, int screenHeight) {
     if ((long long)*x + width > screenWidth) *x = Saturate((long long)screenWidth - width);
     if ((long long)*y + height > screenHeight) *y = Saturate((long long)screenHeight - height);

@@ -9,6 +9,11 @@ enum { MAX_WINDOW_SIDE = 2048 };
 int WindowWidthFor(int widestText, int borderWidth);
 int WindowHeightFor(int borderWidth);
 int CapFontHeight(int fontHeight);
+// The window's rectangle at x, y; a far edge past the int range is held at its end.
+Box BoxAt(int x, int y, int width, int height);
+// A window wider than area is held to the area's width; a narrower one, or any window over an
+// empty area, keeps its own.
+int WidthWithinArea(int width, Box area);
 // Pulls the far edges back inside the screen; the near side is left alone.
 void ClampToScreen(int* x, int* y, int width, int height, int screenWidth, int screenHeight);
 // Moves a window of width x height at *x, *y into area: inside it where the window fits,

@@ -84,6 +84,29 @@ void MeasureScreen() {
     }
 }
 
+// The work area of the monitor nearest to the window (the one it lies on, if any).
+static bool NearestWorkArea(const RECT& window, Box* work) {
+    HMONITOR nearest = MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info;
+    memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    if (!nearest || !GetMonitorInfoA(nearest, &info)) return false;
+    Box area = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    *work = area;
+    return true;
+}
+
+// A window wider than the work area of its monitor could never be seen whole (its time, in
+// the middle, would sit at the screen's edge): it is held to that width, and painting cuts the
+// name with an ellipsis. Every narrower window keeps the width of its texts.
+static void HoldWithinWorkArea() {
+    DisplayStyle& s = gState.style;
+    Box at = BoxAt(gState.settings.x, gState.settings.y, s.windowWidth, s.windowHeight);
+    RECT window = {at.left, at.top, at.right, at.bottom};
+    Box work;
+    if (NearestWorkArea(window, &work)) s.windowWidth = WidthWithinArea(s.windowWidth, work);
+}
+
 // Negative positions are fine where a monitor lies left of or above the primary one; a window
 // that no monitor shows at all could never be seen or dragged back, so it moves onto the
 // work area of the nearest one.
@@ -93,13 +116,8 @@ void KeepOnSomeMonitor() {
     // Held within the screen's far edges by now, so these sums cannot overflow.
     RECT window = {p.x, p.y, p.x + s.windowWidth, p.y + s.windowHeight};
     if (MonitorFromRect(&window, MONITOR_DEFAULTTONULL)) return;
-    HMONITOR nearest = MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST);
-    MONITORINFO info;
-    memset(&info, 0, sizeof info);
-    info.cbSize = sizeof info;
-    if (!nearest || !GetMonitorInfoA(nearest, &info)) return;
-    Box work = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
-    MoveIntoArea(&p.x, &p.y, s.windowWidth, s.windowHeight, work);
+    Box work;
+    if (NearestWorkArea(window, &work)) MoveIntoArea(&p.x, &p.y, s.windowWidth, s.windowHeight, work);
 }
 
 void ReadStyle() {
@@ -129,6 +147,7 @@ void ReadStyle() {
     s.windowWidth = WindowWidthFor(MeasureWidestText(), s.borderWidth);
     s.windowHeight = WindowHeightFor(s.borderWidth);
     MeasureScreen();
+    HoldWithinWorkArea();
     ClampToScreen(&gState.settings.x, &gState.settings.y, s.windowWidth, s.windowHeight,
                   s.screenWidth, s.screenHeight);
     KeepOnSomeMonitor();

@@ -71,6 +71,30 @@ TEST(Geometry, MovingIntoAnAreaKeepsTheWindowInsideOrAtItsNearEdge) {
     }
 }
 
+// Only a window wider than the area is held to it; a far edge past the int range stays in it.
+TEST(Geometry, AWindowWiderThanItsAreaIsHeldToItsWidth) {
+    const Box work = {0, 0, 1024, 738};
+    const Box left = {-1280, -200, 0, 824};
+    const Box empty = {100, 0, 100, 738};
+    struct Row { int width; Box area; int out; } rows[] = {
+        {1512, work, 1024},
+        {1025, work, 1024},
+        {1024, work, 1024},   // exactly as wide: unchanged
+        {72, work, 72},
+        {2048, left, 1280},
+        {1512, empty, 1512},  // no area to go by
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + " in " + std::to_string(r.area.left) + ".." + std::to_string(r.area.right));
+        EXPECT_EQ(WidthWithinArea(r.width, r.area), r.out);
+    }
+    Box far = BoxAt(INT_MAX - 10, -5, 72, 35);
+    EXPECT_EQ(far.left, INT_MAX - 10);
+    EXPECT_EQ(far.right, INT_MAX);
+    EXPECT_EQ(far.top, -5);
+    EXPECT_EQ(far.bottom, 30);
+}
+
 static std::string BoxText(const Box& b) {
     return std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right) +
            "," + std::to_string(b.bottom);

@@ -299,6 +299,34 @@ TEST_F(PaintTest, TooWideTimeIsCutWithAnEllipsisInsideItsRow) {
     EXPECT_NE(painted, Reference(wide, time, kPanel, kTime, 0x40825 & ~DT_WORD_ELLIPSIS));
 }
 
+// A name too long for the screen: the window is held to its monitor's work area, the name is
+// cut with an ellipsis inside its row and the time stays whole in the middle.
+TEST_F(PaintTest, ANameWiderThanTheScreenIsCutWithAnEllipsis) {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    POINT origin = {0, 0};
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    int workWidth = monitor.rcWork.right - monitor.rcWork.left;
+    for (const char* piece : {"Llanfairpwllgwyngyll", "Far Away Place "}) {
+        SCOPED_TRACE(piece);
+        ClearList(&gState.list);
+        std::string name;
+        while (name.size() < 240) name += piece;
+        name.resize(240);
+        AddZone(name.c_str(), "12:34");
+        UseStyle(SolidStyle(1, false));
+        ASSERT_GT(TextWidthOnDisplay(name.c_str(), gState.style.fontFace, gState.style.fontHeight), workWidth);
+        EXPECT_EQ(gState.style.windowWidth, workWidth);
+        Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+        PaintClock(canvas.dc);
+        RECT nameRect = NameRect(), time = TimeRect();
+        std::string painted = canvas.Snapshot(nameRect);
+        EXPECT_EQ(painted, Reference(name.c_str(), nameRect, kOuter, kName, 0x40825));
+        EXPECT_NE(painted, Reference(name.c_str(), nameRect, kOuter, kName, 0x40825 & ~DT_WORD_ELLIPSIS));
+        EXPECT_EQ(canvas.Snapshot(time), Reference("12:34", time, kPanel, kTime, 0x40825));
+    }
+}
+
 TEST_F(PaintTest, PaintBeforeAnyStyleIsHarmless) {
     gState.style.windowWidth = 50;
     gState.style.windowHeight = 35;

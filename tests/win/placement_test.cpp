@@ -6,6 +6,8 @@
 #include <string>
 
 #include "plugin/plugin_state.h"
+#include "window/geometry.h"
+#include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 
@@ -137,6 +139,43 @@ TEST_F(TwoMonitors, LayoutBringsAWindowOnNoMonitorBack) {
         EXPECT_EQ(gState.settings.y, outY);
         EXPECT_EQ(WindowRect().left, r.outX);
         EXPECT_EQ(WindowRect().top, outY);
+    }
+}
+
+// A name so long that the window would be wider than its monitor's work area: the window is
+// held to that width and lies on that monitor; a narrower window keeps the width of its texts.
+TEST_F(TwoMonitors, AWindowWiderThanItsMonitorIsHeldToTheWorkArea) {
+    std::string longName;
+    while (longName.size() < 240) longName += "Abcdefghij";
+    std::string longList = "*WorldTime " + longName + " + 1 EU\r\n";
+    struct Row { const char* what; const char* list; int x; int outX, outWidth; } rows[] = {
+        {"on the primary monitor", longList.c_str(), 0, 0, 1024},
+        {"on the second monitor", longList.c_str(), 1500, 1024, 1024},
+        {"an ordinary name", "*WorldTime Oslo + 1 EU\r\n", 1500, 1500, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PluginCase c;
+        c.Open();
+        std::string x = "zonaro.x: " + std::to_string(r.x);
+        ASSERT_TRUE(c.WriteRc(RcText({x.c_str(), "zonaro.y: 100"})));
+        ASSERT_TRUE(c.WriteIni(r.list));
+        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        if (r.outWidth > 0) {
+            int text = TextWidthOnDisplay(gState.list.head->name, gState.style.fontFace, gState.style.fontHeight);
+            ASSERT_GT(WindowWidthFor(text, gState.style.borderWidth), 1024);
+            ASSERT_LT(WindowWidthFor(text, gState.style.borderWidth), 2048);
+            EXPECT_EQ(gState.style.windowWidth, r.outWidth);
+        } else {
+            EXPECT_LT(gState.style.windowWidth, 200);
+        }
+        int outWidth = gState.style.windowWidth;
+        EXPECT_EQ(WindowRect().left, r.outX);
+        EXPECT_EQ(WindowRect().right - WindowRect().left, outWidth);
+        EXPECT_EQ(gState.settings.x, r.outX);
+        // A style change lays the window out again, and holds it again.
+        SendMessageA(gState.pluginWindow, HOST_RECONFIGURE, 0, 0);
+        EXPECT_EQ(WindowRect().right - WindowRect().left, outWidth);
     }
 }
 
