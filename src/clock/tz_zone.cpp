@@ -74,6 +74,11 @@ void TzOffsetAt(int zone, long long utc, long* offset, bool* dst) {
     *dst = kTzTypes[type].dst != 0;
 }
 
+// Whether a standard type is one that the daylight offset saves time against.
+static bool SavesAgainst(int type, long daylightOffset) {
+    return !kTzTypes[type].dst && kTzTypes[type].offset != daylightOffset;
+}
+
 long TzStandardOffsetAt(int zone, long long utc) {
     long offset;
     bool dst;
@@ -85,12 +90,15 @@ long TzStandardOffsetAt(int zone, long long utc) {
         if (c && c->valid) return c->rule.standard;
     }
     // In daylight saving from the table: the standard time around it, the nearest earlier first.
+    // A standard offset equal to the daylight one would save nothing: that is the time of a zone
+    // that changed its standard offset during the saving period (Kyiv's summer of 1990, from
+    // Moscow's time to Eastern Europe's), and the one after the period is taken instead.
     int here = -1;
     for (unsigned i = z->first; i < z->first + z->count && (long long)kTzTimes[i] <= utc; ++i) here = (int)i;
     for (int i = here - 1; i >= z->first; --i)
-        if (!kTzTypes[kTzTimeTypes[i]].dst) return kTzTypes[kTzTimeTypes[i]].offset;
-    if (here >= 0 && !kTzTypes[z->initialType].dst) return kTzTypes[z->initialType].offset;
+        if (SavesAgainst(kTzTimeTypes[i], offset)) return kTzTypes[kTzTimeTypes[i]].offset;
+    if (here >= 0 && SavesAgainst(z->initialType, offset)) return kTzTypes[z->initialType].offset;
     for (unsigned i = here < 0 ? z->first : (unsigned)here + 1; i < z->first + z->count; ++i)
-        if (!kTzTypes[kTzTimeTypes[i]].dst) return kTzTypes[kTzTimeTypes[i]].offset;
+        if (SavesAgainst(kTzTimeTypes[i], offset)) return kTzTypes[kTzTimeTypes[i]].offset;
     return offset;
 }

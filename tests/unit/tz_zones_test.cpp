@@ -27,6 +27,17 @@ const Expected kExpected[] = {
 #include "tz_expected.inc"
 };
 
+struct ExpectedStandard {
+    const char* zone;
+    long long utc;
+    long standard;
+};
+
+// Every name of the table at a few instants, from Python's zoneinfo: utcoffset() less dst().
+const ExpectedStandard kExpectedStandard[] = {
+#include "tz_standard_expected.inc"
+};
+
 // "YYYY-MM-DD HH:MM:SS" UTC as seconds since 1970.
 long long Seconds(const char* text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
@@ -153,6 +164,48 @@ TEST(TzZones, StandardOffsetLeavesDaylightSavingOut) {
     }
 }
 
+// Python's zoneinfo reads each daylight type's saving once, from the type's first appearance:
+// a zone that changed its standard offset just as a saving period began keeps that first jump
+// in every later year. For these rows the standard offset of the zone's own line in the tz
+// source is expected instead.
+const ExpectedStandard kZoneinfoMisreads[] = {
+    {"America/Inuvik", 648043200LL, -25200},          // "-7 C M%sT" from 1980; zoneinfo: 1980's PST -> MDT
+    {"America/Inuvik", 1121428800LL, -25200},
+    {"America/Inuvik", 1531656000LL, -25200},
+    {"America/Inuvik", 1784116800LL, -25200},
+    {"America/Bahia_Banderas", 1531656000LL, -21600}, // "-6 m C%sT" from 2010; zoneinfo: 2010's MST -> CDT
+    {"Pacific/Rarotonga", 632404800LL, -36000},       // "-10 CK" from 1978; zoneinfo: 1978's -1030 -> -0930
+};
+
+// The offset behind the check's warning, for every name at a few instants, against Python's
+// zoneinfo: utcoffset() less dst().
+TEST(TzZones, StandardOffsetOfEveryNameAgreesWithPythonZoneinfo) {
+    const int rows = (int)(sizeof kExpectedStandard / sizeof kExpectedStandard[0]);
+    int checked = 0, misreads = 0, names = 0;
+    const char* previous = "";
+    for (const ExpectedStandard& x : kExpectedStandard) {
+        if (strcmp(previous, x.zone) != 0) ++names;
+        previous = x.zone;
+        long expected = x.standard;
+        for (const ExpectedStandard& m : kZoneinfoMisreads)
+            if (strcmp(m.zone, x.zone) == 0 && m.utc == x.utc) {
+                expected = m.standard;
+                ++misreads;
+            }
+        int zone = TzFindZone(x.zone);
+        if (zone >= 0 && TzStandardOffsetAt(zone, x.utc) == expected) {
+            ++checked;
+            continue;
+        }
+        SCOPED_TRACE(std::string(x.zone) + " at " + std::to_string(x.utc));
+        EXPECT_GE(zone, 0);
+        EXPECT_EQ(TzStandardOffsetAt(zone, x.utc), expected);
+    }
+    EXPECT_EQ(checked, rows);
+    EXPECT_EQ(misreads, (int)(sizeof kZoneinfoMisreads / sizeof kZoneinfoMisreads[0]));
+    EXPECT_EQ(names, TzNameCount());
+}
+
 TEST(TzRules, ReadsTheDatabaseForms) {
     struct Row {
         const char* text;
@@ -223,6 +276,30 @@ TEST(TzRules, EvaluatesEveryDateFormAtTheSecond) {
         {"AAA0BBB,M2.5.0,M11.5.0", "2026-02-22 02:00:00", 3600, true},
         {"AAA0BBB,M2.5.0,M11.5.0", "2026-11-29 00:59:59", 3600, true},  // ends 02:00 daylight = 01:00 UTC
         {"AAA0BBB,M2.5.0,M11.5.0", "2026-11-29 01:00:00", 0, false},
+        // November 2024 would have its fifth Sunday on 1 December: the last is the 24th.
+        {"AAA0BBB,M3.5.0,M11.5.0", "2024-11-24 00:59:59", 3600, true},
+        {"AAA0BBB,M3.5.0,M11.5.0", "2024-11-24 01:00:00", 0, false},
+        {"AAA0BBB,M3.5.0,M11.5.0", "2024-11-30 12:00:00", 0, false},
+        {"AAA0BBB,M3.5.0,M11.5.0", "2027-11-28 00:59:59", 3600, true},  // four Sundays only
+        {"AAA0BBB,M3.5.0,M11.5.0", "2027-11-28 01:00:00", 0, false},
+        // A start written equal to its end: the end, in daylight time, comes an hour earlier,
+        // so standard time lasts that hour alone.
+        {"AAA0BBB,M3.5.0,M3.5.0", "2026-03-29 00:59:59", 3600, true},
+        {"AAA0BBB,M3.5.0,M3.5.0", "2026-03-29 01:00:00", 0, false},
+        {"AAA0BBB,M3.5.0,M3.5.0", "2026-03-29 01:59:59", 0, false},
+        {"AAA0BBB,M3.5.0,M3.5.0", "2026-03-29 02:00:00", 3600, true},
+        {"AAA0BBB,M3.5.0,M3.5.0", "2026-12-31 23:59:59", 3600, true},
+        // Changes that cross the new year: 26:00 of 31 December is 02:00 of 1 January, and
+        // -03:00 of 1 January is 21:00 of 31 December (the C library here takes only the
+        // instant's own year, and answers standard time at 00:59:59 and at 21:00 below).
+        {"AAA0BBB,M3.5.0,J365/26", "2026-12-31 23:00:00", 3600, true},
+        {"AAA0BBB,M3.5.0,J365/26", "2027-01-01 00:59:59", 3600, true},
+        {"AAA0BBB,M3.5.0,J365/26", "2027-01-01 01:00:00", 0, false},
+        {"AAA0BBB,M3.5.0,J365/26", "2027-03-28 01:59:59", 0, false},
+        {"AAA0BBB,M3.5.0,J365/26", "2027-03-28 02:00:00", 3600, true},
+        {"AAA0BBB,J1/-3,J300", "2026-12-31 20:59:59", 0, false},
+        {"AAA0BBB,J1/-3,J300", "2026-12-31 21:00:00", 3600, true},
+        {"AAA0BBB,J1/-3,J300", "2027-01-01 12:00:00", 3600, true},
         // Daylight saving all year: the end at 25:00 of 31 December meets the next start.
         {"EST5EDT,0/0,J365/25", "2026-01-01 00:00:00", -14400, true},
         {"EST5EDT,0/0,J365/25", "2026-07-01 12:00:00", -14400, true},

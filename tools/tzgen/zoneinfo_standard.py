@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""Every zone's standard offset (its offset less daylight saving) from Python's own zoneinfo,
+at a few instants from 1975 to 2045, as rows a C++ test includes.
+
+The names are the zone table's own (read as make_tz_table.py reads them); a name whose compiled
+file is missing is left out, as the table leaves it out.
+"""
+import datetime
+import os
+import sys
+import zoneinfo
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_tz_table import read_names  # noqa: E402
+from zoneinfo_expected import read_arguments, write_rows  # noqa: E402
+
+# Midday UTC in January and July of years inside the table and past its last change.
+INSTANTS = [
+    int(datetime.datetime(y, m, 15, 12, tzinfo=datetime.timezone.utc).timestamp())
+    for y in (1975, 1990, 2005, 2018, 2026, 2045) for m in (1, 7)
+]
+
+
+def main():
+    args = read_arguments()
+    rows = []
+    for name in read_names(args.zoneinfo):
+        if not os.path.isfile(os.path.join(args.zoneinfo, name)):
+            continue
+        zone = zoneinfo.ZoneInfo(name)
+        for t in INSTANTS:
+            d = datetime.datetime.fromtimestamp(t, zone)
+            standard = int((d.utcoffset() - d.dst()).total_seconds())
+            rows.append('{"%s", %dLL, %d},' % (name, t, standard))
+    write_rows(args.out, "zoneinfo_standard.py", rows)
+
+
+if __name__ == "__main__":
+    main()
