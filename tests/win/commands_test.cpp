@@ -10,6 +10,7 @@
 #include <string.h>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +127,9 @@ TEST(Commands, EachCommandChangesWritesAndAnnouncesAsItShould) {
         {"@Zonaro ToggleTransparency", F, {"zonaro.transparency: false", "zonaro.transparency.alpha: 300"},
          kZones, nullptr, &Settings::transparency, true, nullptr, "zonaro.transparency: true", "transparency 44",
          "Zonaro -> Transparency enabled!"},
+        {"@Zonaro ToggleTransparency", F, {"zonaro.transparency: false", "zonaro.transparency.alpha: 200"},
+         kZones, nullptr, &Settings::transparency, true, nullptr, "zonaro.transparency: true", "transparency 200",
+         "Zonaro -> Transparency enabled!"},
         {"@Zonaro ToggleTransparency", F, {"zonaro.transparency: true", "zonaro.transparency.alpha: 300"},
          kZones, nullptr, &Settings::transparency, false, nullptr, "zonaro.transparency: false",
          "transparency 255", "Zonaro -> Transparency disabled!"},
@@ -217,6 +221,101 @@ TEST(Commands, ShowAndHideRequestsCountOnlyWhileFloating) {
         EXPECT_EQ((GetWindowLongA(s.window, GWL_STYLE) & WS_VISIBLE) != 0, r.visibleAfter);
         EXPECT_EQ(s.Rc(), rcBefore);
         EXPECT_EQ(HostEvents(), std::vector<std::string>());
+    }
+}
+
+// Invalidations of the plugin window: whether each was of the whole window, and with erase.
+std::vector<std::pair<bool, bool>> gInvalidations;
+void* gRealInvalidateRect;
+BOOL WINAPI RecordingInvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+    if (window && window == gState.pluginWindow) gInvalidations.push_back({rect == NULL, erase != FALSE});
+    return ((BOOL(WINAPI*)(HWND, const RECT*, BOOL))gRealInvalidateRect)(window, rect, erase);
+}
+
+// A window shown again may have had anything drawn over it meanwhile: all of it is redrawn,
+// its background too.
+TEST(Commands, ShowRequestRepaintsTheWholeWindowWithItsBackground) {
+    Started s;
+    s.Start(false, {});
+    if (testing::Test::HasFatalFailure()) return;
+    ShowWindow(s.window, SW_HIDE);
+    gInvalidations.clear();
+    gRealInvalidateRect = ReplaceImport("user32.dll", "InvalidateRect", (void*)RecordingInvalidateRect);
+    ASSERT_NE(gRealInvalidateRect, nullptr);
+    s.Broadcast("@QNShowPlugins");
+    ReplaceImport("user32.dll", "InvalidateRect", gRealInvalidateRect);
+    EXPECT_EQ(gInvalidations, (std::vector<std::pair<bool, bool>>{{true, true}}));
+}
+
+// Activations of the plugin window seen while watching.
+int gActivations = 0;
+HHOOK gActivationHook = NULL;
+LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam) {
+    const CWPSTRUCT* m = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && m->hwnd == gState.pluginWindow &&
+        ((m->message == WM_ACTIVATE && LOWORD(m->wParam) != WA_INACTIVE) ||
+         (m->message == WM_NCACTIVATE && m->wParam) || m->message == WM_SETFOCUS))
+        ++gActivations;
+    return CallNextHookEx(gActivationHook, code, wParam, lParam);
+}
+
+// The clock changes its band, either way, without taking the focus from the user's window.
+TEST(Commands, AlwaysOnTopLeavesTheFocusWhereItWas) {
+    for (bool onTop : {false, true}) {
+        SCOPED_TRACE(onTop ? "on top before" : "not on top before");
+        Started s;
+        s.Start(false, {onTop ? "zonaro.alwaysontop: true" : "zonaro.alwaysontop: false"});
+        if (testing::Test::HasFatalFailure()) return;
+        HWND user = CreateWindowExA(0, "STATIC", "the user's window", WS_POPUP | WS_VISIBLE, 300, 300, 120, 60,
+                                    NULL, NULL, NULL, NULL);
+        ASSERT_NE(user, (HWND)NULL);
+        // The active window itself is not compared: other programs on the same desktop may
+        // take the foreground meanwhile. What reaches the clock's window is its own.
+        SetForegroundWindow(user);
+        SetActiveWindow(user);
+        HostPump(20);
+        gActivations = 0;
+        gActivationHook = SetWindowsHookExA(WH_CALLWNDPROC, WatchActivation, NULL, GetCurrentThreadId());
+        EXPECT_NE(gActivationHook, (HHOOK)NULL);
+        s.Broadcast("@Zonaro ToggleAlwaysOnTop");
+        HostPump(20);
+        UnhookWindowsHookEx(gActivationHook);
+        EXPECT_EQ(Topmost(s.window), !onTop);
+        EXPECT_EQ(gActivations, 0);
+        EXPECT_NE(GetActiveWindow(), s.window);
+        DestroyWindow(user);
+    }
+}
+
+// Start-up's own forced refresh is spent first (the first tick), so within the minute the test
+// runs in only the command's own refresh can bring the texts up to date.
+TEST(Commands, TwelveHourToggleAndReloadShowTheirTimesAtOnce) {
+    struct Row { const char* command; const char* rc; const char* onlineList; const char* names; } rows[] = {
+        {"@Zonaro Toggle12HourDisplay", "zonaro.12hour.display: false", nullptr, "London Berlin Tokyo"},
+        {"@Zonaro Toggle12HourDisplay", "zonaro.12hour.display: true", nullptr, "London Berlin Tokyo"},
+        {"@Zonaro ToggleOnlineMode", "zonaro.online: false", "*WorldTime Paris + 1 EU\r\n*WorldTime Osaka + 9 JP\r\n",
+         "Paris Osaka"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.command) + " after " + r.rc);
+        Started s;
+        s.Start(false, {r.rc});
+        if (testing::Test::HasFatalFailure()) return;
+        if (r.onlineList) {
+            ASSERT_TRUE(s.plugin.WriteFile("online.ini", r.onlineList));
+        }
+        UpdateClock();
+        ASSERT_FALSE(gState.forceRefresh);
+        s.Broadcast(r.command);
+        std::string names;
+        for (const WorldTimeEntry* e = gState.list.head; e; e = e->next) {
+            SCOPED_TRACE(e->name);
+            names += (names.empty() ? "" : " ") + std::string(e->name);
+            EXPECT_NE(e->timeText[0], '\0');
+            bool twelveHour = strstr(e->timeText, " AM") || strstr(e->timeText, " PM");
+            EXPECT_EQ(twelveHour, gState.settings.twelveHourDisplay) << e->timeText;
+        }
+        EXPECT_EQ(names, r.names);
     }
 }
 

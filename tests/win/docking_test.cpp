@@ -145,15 +145,34 @@ TEST_F(DockingTest, DockThenUndockReturnsToTheSamePlace) {
     }
 }
 
+// Moves of the plugin window by MoveWindow, by the host log's length at the time.
+std::vector<int> gMovesAt;
+void* gRealMoveWindow;
+BOOL WINAPI RecordingMoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+    if (window && window == gState.pluginWindow) gMovesAt.push_back((int)HostEvents().size());
+    return ((BOOL(WINAPI*)(HWND, int, int, int, int, BOOL))gRealMoveWindow)(window, x, y, width, height, repaint);
+}
+
+// Undocking lays the window out first and only then gives it its alpha again.
 TEST_F(DockingTest, OpaqueWhileDockedAndTheAlphaAgainAfterwards) {
-    struct Row { const char* name; bool oldSystem; const char* transparency; std::vector<std::string> dock, undock; } rows[] = {
-        {"transparency on", false, "true",
+    struct Row {
+        const char* name;
+        bool oldSystem;
+        const char* transparency;
+        const char* alpha;
+        int shown;
+        std::vector<std::string> dock, undock;
+    } rows[] = {
+        {"transparency on", false, "true", "300", 44,
          {"transparency 255", "slit add", "status Zonaro -> Docked! (slit mode)"},
          {"slit remove", "transparency 44", "status Zonaro -> Undocked! (plugin mode)"}},
-        {"transparency on, unsupported system", true, "true",
+        {"transparency on, an alpha of 8 bits", false, "true", "200", 200,
+         {"transparency 255", "slit add", "status Zonaro -> Docked! (slit mode)"},
+         {"slit remove", "transparency 200", "status Zonaro -> Undocked! (plugin mode)"}},
+        {"transparency on, unsupported system", true, "true", "300", 44,
          {"transparency 255", "slit add", "status Zonaro -> Docked! (slit mode)"},
          {"slit remove", "transparency 44", "status Zonaro -> Undocked! (plugin mode)"}},
-        {"transparency off", false, "false",
+        {"transparency off", false, "false", "300", 0,
          {"slit add", "status Zonaro -> Docked! (slit mode)"},
          {"slit remove", "status Zonaro -> Undocked! (plugin mode)"}},
     };
@@ -161,7 +180,8 @@ TEST_F(DockingTest, OpaqueWhileDockedAndTheAlphaAgainAfterwards) {
         SCOPED_TRACE(r.name);
         plugin.Close();
         std::string transparency = std::string("zonaro.transparency: ") + r.transparency;
-        Start({"zonaro.x: 40", "zonaro.y: 30", transparency.c_str(), "zonaro.transparency.alpha: 300"}, true,
+        std::string alpha = std::string("zonaro.transparency.alpha: ") + r.alpha;
+        Start({"zonaro.x: 40", "zonaro.y: 30", transparency.c_str(), alpha.c_str()}, true,
               THROUGH_BEGIN_PLUGIN_EX, r.oldSystem);
         EXPECT_EQ(gState.transparencySupported, !r.oldSystem);
 
@@ -170,13 +190,21 @@ TEST_F(DockingTest, OpaqueWhileDockedAndTheAlphaAgainAfterwards) {
         EXPECT_FALSE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED);
 
         HostClearLog();
+        gMovesAt.clear();
+        gRealMoveWindow = ReplaceImport("user32.dll", "MoveWindow", (void*)RecordingMoveWindow);
+        ASSERT_NE(gRealMoveWindow, nullptr);
         ReleaseExtraButton();
+        ReplaceImport("user32.dll", "MoveWindow", gRealMoveWindow);
         EXPECT_EQ(HostEvents(), r.undock);
-        BYTE alpha = 0;
-        bool layered = GetLayeredWindowAttributes(window, NULL, &alpha, NULL) != FALSE;
-        EXPECT_EQ(layered, std::string(r.transparency) == "true");
+        ASSERT_EQ(gMovesAt.size(), 1u);
+        if (r.shown) {
+            EXPECT_LE(gMovesAt[0], HostLogIndex("transparency "));
+        }
+        BYTE alphaShown = 0;
+        bool layered = GetLayeredWindowAttributes(window, NULL, &alphaShown, NULL) != FALSE;
+        EXPECT_EQ(layered, r.shown != 0);
         if (layered) {
-            EXPECT_EQ(alpha, 44);
+            EXPECT_EQ(alphaShown, r.shown);
         }
     }
 }

@@ -399,6 +399,7 @@ TEST(Stop, WritesPositionWhenFloatingAndTheCurrentName) {
         EXPECT_EQ(ReadInt(rc.c_str(), "zonaro.y:", -1), r.y);
         EXPECT_STREQ(ReadString(rc.c_str(), "zonaro.selected:", "?"), r.selected);
         EXPECT_TRUE(HostLogHas("unsubscribe 10103,10901,0"));
+        EXPECT_EQ(HostLogCount("unsubscribe "), 1);
         EXPECT_GT(HostLogIndex("sticky remove"), HostLogIndex("unsubscribe 10103,10901,0"));
         EXPECT_FALSE(IsWindow(w));
         WNDCLASSA wc;

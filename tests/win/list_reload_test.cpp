@@ -32,6 +32,10 @@ void StartWithList(PluginCase& c, const char* list, const char* selected, bool d
     ASSERT_TRUE(c.WriteRc(RcText({key.c_str(), docked ? "zonaro.dockedtoslit: true" : "zonaro.dockedtoslit: false"})));
     ASSERT_TRUE(c.WriteIni(list));
     ASSERT_EQ(c.Start(docked ? THROUGH_BEGIN_PLUGIN_EX : THROUGH_BEGIN_PLUGIN), 0);
+    // The first tick spends start-up's own forced refresh: within this minute only the
+    // reload's own can fill the new entries' times.
+    UpdateClock();
+    ASSERT_FALSE(gState.forceRefresh);
 }
 
 bool RcHas(const PluginCase& c, const std::string& line) {
@@ -88,6 +92,19 @@ TEST(ListReload, TheZoneCurrentBeforeIsSelectedAgainOrElseTheFirst) {
     }
 }
 
+// The plugin window's width when the slit was first asked to update, -1 before.
+int gWidthAtSlitUpdate = -1;
+HHOOK gSlitHook = NULL;
+LRESULT CALLBACK WatchSlitUpdate(int code, WPARAM wParam, LPARAM lParam) {
+    const CWPSTRUCT* m = (const CWPSTRUCT*)lParam;
+    RECT r;
+    if (code == HC_ACTION && m->message == SLIT_UPDATE && gWidthAtSlitUpdate < 0 &&
+        GetWindowRect(gState.pluginWindow, &r))
+        gWidthAtSlitUpdate = r.right - r.left;
+    return CallNextHookEx(gSlitHook, code, wParam, lParam);
+}
+
+// The window is laid out for the new list before the slit places it, so the slit fits it.
 TEST(ListReload, WhileDockedTheSlitHearsOnlyOfAListWithEntries) {
     struct Row { const char* newList; int slitUpdates; } rows[] = {
         {"*WorldTime a-much-longer-name + 2 EU\r\n", 1},
@@ -101,9 +118,63 @@ TEST(ListReload, WhileDockedTheSlitHearsOnlyOfAListWithEntries) {
         int widthBefore = gState.style.windowWidth;
         ASSERT_TRUE(c.WriteIni(r.newList));
         HostClearLog();
+        gWidthAtSlitUpdate = -1;
+        gSlitHook = SetWindowsHookExA(WH_CALLWNDPROC, WatchSlitUpdate, NULL, GetCurrentThreadId());
+        ASSERT_NE(gSlitHook, (HHOOK)NULL);
         ReloadWorldTimes();
+        UnhookWindowsHookEx(gSlitHook);
         EXPECT_EQ(HostLogCount("slit update"), r.slitUpdates);
-        if (r.slitUpdates) { EXPECT_GT(gState.style.windowWidth, widthBefore); }
+        if (r.slitUpdates) {
+            EXPECT_GT(gState.style.windowWidth, widthBefore);
+            EXPECT_EQ(gWidthAtSlitUpdate, gState.style.windowWidth);
+            RECT slit;
+            GetWindowRect(HostSlitWindow(), &slit);
+            EXPECT_EQ(slit.right - slit.left, gState.style.windowWidth);
+        }
+    }
+}
+
+// A reload that finds no entry shows "[empty]" at once, even where the window keeps its size.
+TEST(ListReload, AnEmptyListIsShownAtOnce) {
+    PluginCase c;
+    StartWithList(c, "*WorldTime a + 1 EU\r\n", "a");
+    HostPump(20);
+    RECT before, after;
+    GetWindowRect(gState.pluginWindow, &before);
+    ASSERT_TRUE(c.WriteIni("! nothing here\r\n"));
+    ValidateRect(gState.pluginWindow, NULL);
+    ReloadWorldTimes();
+    EXPECT_TRUE(gState.listEmpty);
+    GetWindowRect(gState.pluginWindow, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));   // "[empty]" is no wider than the sample time
+    EXPECT_TRUE(GetUpdateRect(gState.pluginWindow, NULL, FALSE));
+}
+
+// "Synchronize" reads the list again whether or not the download succeeded: a list edited
+// meanwhile shows either way.
+TEST(ListReload, SynchronizeReloadsWhetherOrNotTheDownloadSucceeds) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    struct Row { const char* what; std::string query; bool online; std::vector<std::string> names; } rows[] = {
+        {"offline, the download fails", "status=500&body=oops", false, {"edited"}},
+        {"offline, the download succeeds", "body=" + QueryEscape("*WorldTime shared + 2 EU\r\n"), false, {"edited"}},
+        {"online, the download fails", "status=500&body=oops", true, {"edited"}},
+        {"online, the download succeeds", "body=" + QueryEscape("*WorldTime shared + 2 EU\r\n"), true, {"shared"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PluginCase c;
+        c.Open();
+        std::string url = "zonaro.online.url: " + LoopbackUrl(r.query);
+        ASSERT_TRUE(c.WriteRc(RcText({r.online ? "zonaro.online: true" : "zonaro.online: false", url.c_str()})));
+        ASSERT_TRUE(c.WriteIni(kThreeZones));
+        ASSERT_TRUE(c.WriteFile("online.ini", kThreeZones));
+        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        ASSERT_EQ(Names(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+        ASSERT_TRUE(c.WriteFile(r.online ? "online.ini" : "zonaro.ini", "*WorldTime edited + 1 EU\r\n"));
+        HostBroadcast("@Zonaro Synchronize");
+        EXPECT_EQ(Names(), r.names);
+        EXPECT_EQ(gState.settings.online, r.online);
+        EXPECT_FALSE(gState.listEmpty);
     }
 }
 
