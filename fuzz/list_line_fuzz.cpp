@@ -1,7 +1,8 @@
-// Fuzzes a list line through the tokenizer, the classifier, the entry fields, the zone clock
-// and the all-zones text.
+// Fuzzes a list line through the tokenizer, the classifier, the list checker, the entry fields,
+// the zone clock and the all-zones text.
 #include "clock/glance_text.h"
 #include "clock/zone_time.h"
+#include "config/list_check.h"
 #include "config/world_time_list.h"
 #include "minihost/core/tokenize.h"
 
@@ -12,6 +13,7 @@
 static char gLine[TEXT_SIZE];
 static char gBuffers[5][TEXT_SIZE];
 static char gRemainder[TEXT_SIZE];
+static LineCheck gCheck;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first eight bytes pick the UTC instant; the rest is the line, as the line reader gives it.
@@ -31,7 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ParseOffset(view[i], &hours, &mins);
         if (hours != atoi(view[i]) || mins < -59 || mins > 59) abort();
     }
-    if (ClassifyListLine(count, view) != LINE_ACCEPTED) return 0;
+    // The checker accepts exactly what the plugin accepts, and every text it writes is terminated.
+    bool accepted = ClassifyListLine(count, view) == LINE_ACCEPTED;
+    CheckListLine(gLine, count, view, gRemainder, (long long)(int32_t)years * 60, &gCheck);
+    if ((gCheck.outcome == OUTCOME_ACCEPTED) != accepted) abort();
+    if (gCheck.warningCount < 0 || gCheck.warningCount > CHECK_WARNINGS_MAX) abort();
+    if (strnlen(gCheck.verdict, CHECK_TEXT_SIZE) >= CHECK_TEXT_SIZE) abort();
+    for (int i = 0; i < gCheck.warningCount; ++i)
+        if (strnlen(gCheck.warnings[i], CHECK_TEXT_SIZE) >= CHECK_TEXT_SIZE) abort();
+    if (!accepted) return 0;
     WorldTimeEntry* entry = NewEntryFromTokens(view);
     if (!entry) abort();
 

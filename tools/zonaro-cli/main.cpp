@@ -5,6 +5,7 @@
 #include "clock/tz_zone.h"
 #include "clock/zone_time.h"
 #include "common/text.h"
+#include "config/list_check.h"
 #include "config/world_time_list.h"
 #include "minihost/core/line_reader.h"
 #include "minihost/core/tokenize.h"
@@ -18,7 +19,7 @@
 enum { EXIT_SOME_ACCEPTED = 0, EXIT_NONE_ACCEPTED = 1, EXIT_TROUBLE = 2 };
 
 static const char USAGE[] =
-    "usage: zonaro-cli check FILE\n"
+    "usage: zonaro-cli check FILE [--strict]\n"
     "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--12h]\n"
     "       zonaro-cli glance FILE [--at YYYY-MM-DDTHH:MMZ] [--here OFFSET] [--12h]\n"
     "       zonaro-cli zones [PATTERN]\n"
@@ -29,10 +30,20 @@ static const char USAGE[] =
 static char gLine[TEXT_SIZE];
 static char gTokenBuffers[5][TEXT_SIZE];
 static char gRemainder[TEXT_SIZE];
+static LineCheck gCheck;
 
 struct ListFile {
     FILE* file;
     int lineNumber;
+    ListEncoding encoding;
+};
+
+// A line as the plugin's loader sees it: its tokens (pointing into the loader's buffers),
+// how many the tokenizer found, and the plugin's verdict.
+struct ListLine {
+    const char* tokens[5];
+    int tokenCount;
+    ListLineVerdict verdict;
 };
 
 enum LineKind { LINE_KIND_END, LINE_KIND_TOO_LONG, LINE_KIND_BLANK, LINE_KIND_JUDGED };
@@ -44,13 +55,17 @@ static bool OpenList(ListFile* list, const char* path) {
         fprintf(stderr, "zonaro-cli: cannot read %s: %s\n", path, strerror(errno));
         return false;
     }
+    unsigned char head[256];
+    size_t got = fread(head, 1, sizeof head, list->file);
+    list->encoding = DetectListEncoding(head, got);
+    rewind(list->file);
     SkipByteOrderMark(list->file);   // as the host's FileOpen does
     return true;
 }
 
 // Reads and judges the next physical line as the plugin's host reads it: its ends trimmed,
-// and a blank line never delivered. Tokens point at the line's tokens afterwards.
-static LineKind NextLine(ListFile* list, const char* tokens[5], ListLineVerdict* verdict) {
+// and a blank line never delivered.
+static LineKind NextLine(ListFile* list, ListLine* line) {
     CommandLineResult read = ReadCommandLine(list->file, gLine, sizeof gLine);
     if (read == COMMAND_LINE_END) return LINE_KIND_END;
     ++list->lineNumber;
@@ -59,10 +74,10 @@ static LineKind NextLine(ListFile* list, const char* tokens[5], ListLineVerdict*
     char* buffers[5];
     for (int i = 0; i < 5; ++i) {
         buffers[i] = gTokenBuffers[i];
-        tokens[i] = gTokenBuffers[i];
+        line->tokens[i] = gTokenBuffers[i];
     }
-    int count = TokenizeLine(gLine, buffers, 5, TEXT_SIZE, gRemainder, sizeof gRemainder);
-    *verdict = ClassifyListLine(count, tokens);
+    line->tokenCount = TokenizeLine(gLine, buffers, 5, TEXT_SIZE, gRemainder, sizeof gRemainder);
+    line->verdict = ClassifyListLine(line->tokenCount, line->tokens);
     return LINE_KIND_JUDGED;
 }
 
@@ -74,85 +89,66 @@ static bool CloseList(ListFile* list, const char* path) {
     return !failed;
 }
 
-// The offset as read: "5", "-3", or "5:30" / "-3:30" when there are minutes.
-static void FormatOffset(const WorldTimeEntry* e, char* out, size_t size) {
-    if (e->minutes == 0) {
-        snprintf(out, size, "%d", e->hours);
-        return;
-    }
-    bool negative = e->hours < 0 || e->minutes < 0;
-    unsigned hours = e->hours < 0 ? 0u - (unsigned)e->hours : (unsigned)e->hours;
-    int minutes = e->minutes < 0 ? -e->minutes : e->minutes;
-    snprintf(out, size, "%s%u:%02d", negative ? "-" : "", hours, minutes);
+struct CheckCounts {
+    int accepted, skipped, ignored, warnings;
+};
+
+static void PrintCheck(int lineNumber, const LineCheck* check, CheckCounts* counts) {
+    printf("%d: %s\n", lineNumber, check->verdict);
+    for (int i = 0; i < check->warningCount; ++i) printf("%d: warning: %s\n", lineNumber, check->warnings[i]);
+    counts->accepted += check->outcome == OUTCOME_ACCEPTED;
+    counts->skipped += check->outcome == OUTCOME_SKIPPED;
+    counts->ignored += check->outcome == OUTCOME_IGNORED;
+    counts->warnings += check->warningCount;
 }
 
-// Seconds east of UTC as "+5:30", "-4:00", "+0:00" (and ":SS" when there are seconds).
-static void FormatZoneOffset(long seconds, char* out, size_t size) {
-    char sign = seconds < 0 ? '-' : '+';
-    long a = seconds < 0 ? -seconds : seconds;
-    if (a % 60)
-        snprintf(out, size, "%c%ld:%02ld:%02ld", sign, a / 3600, a / 60 % 60, a % 60);
-    else
-        snprintf(out, size, "%c%ld:%02ld", sign, a / 3600, a / 60 % 60);
+// A verdict of the reader's, given before the line rules see a line.
+static void ReaderVerdict(LineOutcome outcome, const char* text) {
+    gCheck.outcome = outcome;
+    gCheck.warningCount = 0;
+    CopyText(gCheck.verdict, sizeof gCheck.verdict, text);
 }
 
-// A location with a "/" is meant as a tz zone: says when it names none (and what it may have
-// meant), or when the line's own offset is not the zone's standard offset of today.
-static void WarnAboutZone(int lineNumber, const WorldTimeEntry* e, const char* offsetText, time_t now) {
-    if (!strchr(e->location, '/')) return;
-    if (e->tzZone < 0) {
-        printf("%d: warning: %s names no zone of the tz database; the line's offset is used, without "
-               "daylight saving",
-               lineNumber, e->location);
-        int nearest[3];
-        int n = TzNearestNames(e->location, nearest, 3);
-        for (int i = 0; i < n; ++i) printf("%s%s", i == 0 ? "; nearest: " : ", ", TzNameAt(nearest[i]));
-        printf("\n");
-        return;
-    }
-    long standard = TzStandardOffsetAt(e->tzZone, (long long)now);
-    long long line = (e->ahead ? 1 : -1) * ((long long)e->hours * 3600 + e->minutes * 60);
-    if (line == standard) return;
-    char zoneOffset[32];
-    FormatZoneOffset(standard, zoneOffset, sizeof zoneOffset);
-    printf("%d: warning: %s %s is not the standard offset of %s today, %s; the zone's time is shown\n",
-           lineNumber, e->ahead ? "+" : "-", offsetText, e->location, zoneOffset);
-}
-
-static int RunCheck(const char* path) {
+// A verdict for every line, with what it is read as where that is probably not what was meant.
+// Strict, any skipped line or warning fails the check, so that a publish step can stop on it.
+static int RunCheck(const char* path, bool strict) {
     ListFile list;
     if (!OpenList(&list, path)) return EXIT_TROUBLE;
-    int accepted = 0, skipped = 0;
-    const char* tokens[5];
-    ListLineVerdict verdict = LINE_ACCEPTED;
+    CheckCounts counts = {0, 0, 0, 0};
+    time_t now = time(NULL);
+    if (list.encoding != LIST_BYTES) {
+        // Read byte by byte, its lines would be a zero byte beside every character: the whole
+        // file is one verdict instead of a verdict for each such line.
+        list.lineNumber = 1;
+        char text[CHECK_TEXT_SIZE];
+        snprintf(text, sizeof text,
+                 "skipped: the file is saved as UTF-16 (%s; Notepad calls it \"Unicode\"), and its lines are "
+                 "not checked: save it as UTF-8 (Notepad: Save As, Encoding UTF-8)",
+                 list.encoding == LIST_UTF16_LE ? "little-endian" : "big-endian");
+        ReaderVerdict(OUTCOME_SKIPPED, text);
+        PrintCheck(1, &gCheck, &counts);
+        fseek(list.file, 0, SEEK_END);
+    }
+    ListLine line;
     LineKind kind;
-    while ((kind = NextLine(&list, tokens, &verdict)) != LINE_KIND_END) {
-        if (kind == LINE_KIND_TOO_LONG || kind == LINE_KIND_BLANK) {
-            printf("%d: skipped: %s\n", list.lineNumber, kind == LINE_KIND_BLANK ? "blank line" : "line too long");
-            ++skipped;
-        } else if (verdict != LINE_ACCEPTED) {
-            printf("%d: skipped: %s\n", list.lineNumber, ListLineVerdictText(verdict));
-            ++skipped;
+    while ((kind = NextLine(&list, &line)) != LINE_KIND_END) {
+        if (kind == LINE_KIND_TOO_LONG) {
+            char text[64];
+            snprintf(text, sizeof text, "skipped: line too long (more than %d bytes)", (int)TEXT_SIZE - 1);
+            ReaderVerdict(OUTCOME_SKIPPED, text);
+        } else if (kind == LINE_KIND_BLANK) {
+            ReaderVerdict(OUTCOME_IGNORED, "ignored: blank line");
         } else {
-            WorldTimeEntry* entry = NewEntryFromTokens(tokens);
-            if (!entry) {
-                fprintf(stderr, "zonaro-cli: out of memory at line %d of %s\n", list.lineNumber, path);
-                fclose(list.file);
-                return EXIT_TROUBLE;
-            }
-            char offset[32];
-            FormatOffset(entry, offset, sizeof offset);
-            printf("%d: accepted %s %s %s %s\n", list.lineNumber, entry->name, entry->ahead ? "+" : "-",
-                   offset, entry->location);
-            WarnAboutZone(list.lineNumber, entry, offset, time(NULL));
-            free(entry);
-            ++accepted;
+            CheckListLine(gLine, line.tokenCount, line.tokens, gRemainder, (long long)now, &gCheck);
         }
+        PrintCheck(list.lineNumber, &gCheck, &counts);
     }
     if (!CloseList(&list, path)) return EXIT_TROUBLE;
-    printf("%d line%s, %d accepted, %d skipped\n", list.lineNumber, list.lineNumber == 1 ? "" : "s",
-           accepted, skipped);
-    return accepted > 0 ? EXIT_SOME_ACCEPTED : EXIT_NONE_ACCEPTED;
+    printf("%d line%s, %d accepted, %d skipped, %d ignored, %d warning%s\n", list.lineNumber,
+           list.lineNumber == 1 ? "" : "s", counts.accepted, counts.skipped, counts.ignored, counts.warnings,
+           counts.warnings == 1 ? "" : "s");
+    if (counts.accepted == 0) return EXIT_NONE_ACCEPTED;
+    return strict && (counts.skipped || counts.warnings) ? EXIT_NONE_ACCEPTED : EXIT_SOME_ACCEPTED;
 }
 
 static int DaysInMonth(int year, int month) {
@@ -197,12 +193,11 @@ static bool ParseUtcMinute(const char* text, struct tm* utc) {
 static int LoadChain(const char* path, WorldTimeList* chain) {
     ListFile list;
     if (!OpenList(&list, path)) return EXIT_TROUBLE;
-    const char* tokens[5];
-    ListLineVerdict verdict = LINE_ACCEPTED;
+    ListLine line;
     LineKind kind;
-    while ((kind = NextLine(&list, tokens, &verdict)) != LINE_KIND_END) {
-        if (kind != LINE_KIND_JUDGED || verdict != LINE_ACCEPTED) continue;
-        WorldTimeEntry* entry = NewEntryFromTokens(tokens);
+    while ((kind = NextLine(&list, &line)) != LINE_KIND_END) {
+        if (kind != LINE_KIND_JUDGED || line.verdict != LINE_ACCEPTED) continue;
+        WorldTimeEntry* entry = NewEntryFromTokens(line.tokens);
         if (!entry) {
             fprintf(stderr, "zonaro-cli: out of memory at line %d of %s\n", list.lineNumber, path);
             fclose(list.file);
@@ -304,8 +299,18 @@ int main(int argc, char** argv) {
     const char* command = argv[1];
     const char* path = argv[2];
     if (strcmp(command, "check") == 0) {
-        if (argc != 3) return UsageError("unexpected argument: ", argv[3]);
-        return RunCheck(path);
+        bool strict = false;
+        const char* file = NULL;
+        for (int i = 2; i < argc; ++i) {
+            if (strcmp(argv[i], "--strict") == 0)
+                strict = true;
+            else if (!file)
+                file = argv[i];
+            else
+                return UsageError("unexpected argument: ", argv[i]);
+        }
+        if (!file) return UsageError("missing FILE", "");
+        return RunCheck(file, strict);
     }
     bool glance = strcmp(command, "glance") == 0;
     if (!glance && strcmp(command, "times") != 0) return UsageError("unknown command: ", command);

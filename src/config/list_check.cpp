@@ -1,0 +1,540 @@
+// The list checker's judgement of a line: the plugin's verdict in words, and the warnings.
+#include "config/list_check.h"
+
+#include "clock/tz_names.h"
+#include "clock/tz_zone.h"
+#include "clock/zone_time.h"
+#include "common/text.h"
+#include "config/world_time_list.h"
+
+#include <ctype.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+enum { MINUTES_PER_DAY = 24 * 60, SUGGESTIONS_MAX = 4, SHORT_TEXT = 32 };
+
+static void Say(char* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+static void Say(char* out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vsnprintf(out, CHECK_TEXT_SIZE, format, args);
+    va_end(args);
+}
+
+static void Warn(LineCheck* check, const char* format, ...) __attribute__((format(printf, 2, 3)));
+static void Warn(LineCheck* check, const char* format, ...) {
+    if (check->warningCount == CHECK_WARNINGS_MAX) return;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(check->warnings[check->warningCount++], CHECK_TEXT_SIZE, format, args);
+    va_end(args);
+}
+
+static bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+void EscapeControlBytes(const char* text, char* out, size_t size) {
+    if (size == 0) return;
+    size_t used = 0;
+    for (const unsigned char* p = (const unsigned char*)text; *p; ++p) {
+        char piece[8];
+        if (*p == '\t')
+            CopyText(piece, sizeof piece, "\\t");
+        else if (IsControl(*p))
+            snprintf(piece, sizeof piece, "\\x%02x", *p);
+        else
+            piece[0] = (char)*p, piece[1] = '\0';
+        size_t n = strlen(piece);
+        if (used + n >= size) break;
+        memcpy(out + used, piece, n);
+        used += n;
+    }
+    out[used] = '\0';
+}
+
+static bool HasControlBytes(const char* text) {
+    for (const unsigned char* p = (const unsigned char*)text; *p; ++p)
+        if (IsControl(*p)) return true;
+    return false;
+}
+
+static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+static bool IsSign(const char* token) { return strcmp(token, "+") == 0 || strcmp(token, "-") == 0; }
+
+static char Fold(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + ('a' - 'A')) : c; }
+
+// Edits from a to b (insert, delete, replace, or swap two neighbours), case ignored; texts
+// longer than SHORT_TEXT count as far from everything.
+static int Distance(const char* a, const char* b) {
+    int la = (int)strlen(a), lb = (int)strlen(b);
+    if (la > SHORT_TEXT || lb > SHORT_TEXT) return SHORT_TEXT;
+    int d[SHORT_TEXT + 1][SHORT_TEXT + 1];
+    for (int i = 0; i <= la; ++i) d[i][0] = i;
+    for (int j = 0; j <= lb; ++j) d[0][j] = j;
+    for (int i = 1; i <= la; ++i) {
+        for (int j = 1; j <= lb; ++j) {
+            int best = d[i - 1][j - 1] + (Fold(a[i - 1]) != Fold(b[j - 1]));
+            if (d[i - 1][j] + 1 < best) best = d[i - 1][j] + 1;
+            if (d[i][j - 1] + 1 < best) best = d[i][j - 1] + 1;
+            if (i > 1 && j > 1 && Fold(a[i - 1]) == Fold(b[j - 2]) && Fold(a[i - 2]) == Fold(b[j - 1]) &&
+                d[i - 2][j - 2] + 1 < best)
+                best = d[i - 2][j - 2] + 1;
+            d[i][j] = best;
+        }
+    }
+    return d[la][lb];
+}
+
+// Minutes east of UTC as the clock uses them: whole days dropped, daylight saving left out.
+static long UsedMinutes(bool ahead, int hours, int minutes) {
+    long m = (long)(hours % 24) * 60 + minutes % MINUTES_PER_DAY;
+    return ahead ? m : -m;
+}
+
+static void FormatUtc(long minutes, char* out, size_t size) {
+    long a = minutes < 0 ? -minutes : minutes;
+    const char* sign = minutes < 0 ? "-" : "+";
+    if (minutes == 0)
+        CopyText(out, size, "UTC");
+    else if (a % 60)
+        snprintf(out, size, "UTC%s%ld:%02ld", sign, a / 60, a % 60);
+    else
+        snprintf(out, size, "UTC%s%ld", sign, a / 60);
+}
+
+// The offset as read: "5", "-3", or "5:30" / "-3:30" when there are minutes.
+static void FormatOffset(int hours, int minutes, char* out, size_t size) {
+    if (minutes == 0) {
+        snprintf(out, size, "%d", hours);
+        return;
+    }
+    bool negative = hours < 0 || minutes < 0;
+    unsigned h = hours < 0 ? 0u - (unsigned)hours : (unsigned)hours;
+    snprintf(out, size, "%s%u:%02d", negative ? "-" : "", h, minutes < 0 ? -minutes : minutes);
+}
+
+// Seconds east of UTC as "+5:30", "-4:00", "+0:00" (and ":SS" when there are seconds).
+static void FormatZoneOffset(long seconds, char* out, size_t size) {
+    char sign = seconds < 0 ? '-' : '+';
+    long a = seconds < 0 ? -seconds : seconds;
+    if (a % 60)
+        snprintf(out, size, "%c%ld:%02ld:%02ld", sign, a / 3600, a / 60 % 60, a % 60);
+    else
+        snprintf(out, size, "%c%ld:%02ld", sign, a / 3600, a / 60 % 60);
+}
+
+static int CountDigits(const char* p) {
+    int n = 0;
+    while (isdigit((unsigned char)p[n])) ++n;
+    return n;
+}
+
+// "5.5" as "5:30" when its fraction is whole minutes; false otherwise.
+static bool DecimalAsMinutes(const char* whole, int wholeDigits, const char* fraction, char* out, size_t size) {
+    int n = CountDigits(fraction);
+    if (n == 0 || n > 6 || fraction[n] != '\0') return false;
+    long numerator = 0, denominator = 1;
+    for (int i = 0; i < n; ++i) numerator = numerator * 10 + (fraction[i] - '0'), denominator *= 10;
+    if (numerator * 60 % denominator) return false;
+    snprintf(out, size, "%.*s:%02ld", wholeDigits, whole, numerator * 60 / denominator);
+    return true;
+}
+
+// An HOURS token the line rules read as something else: says what, and which offset is used.
+static void CheckOffset(LineCheck* check, const char* token, const char* signToken, bool ahead, int hours,
+                        int minutes) {
+    char shown[CHECK_TEXT_SIZE / 4], used[32];
+    EscapeControlBytes(token, shown, sizeof shown);
+    FormatUtc(UsedMinutes(ahead, hours, minutes), used, sizeof used);
+    const char* p = token;
+    bool ownSign = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char* whole = p;
+    int wholeDigits = CountDigits(p);
+    p += wholeDigits;
+    if (wholeDigits == 0) {
+        Warn(check, "offset %s is not a number: the offset used is %s; write whole hours or H:MM", shown, used);
+    } else if (*p == ':') {
+        int minuteDigits = CountDigits(p + 1);
+        if (minuteDigits == 2 && p[3] == '\0') {
+            if (minutes == 0 && (p[1] != '0' || p[2] != '0'))
+                Warn(check, "offset %s has minutes of 60 or more: the offset used is %s; minutes run from 00 to 59",
+                     shown, used);
+        } else if (minuteDigits == 1 && p[2] == '\0') {
+            Warn(check,
+                 "offset %s has minutes of one digit: the offset used is %s; minutes take two digits, "
+                 "%.*s:%c0 or %.*s:0%c",
+                 shown, used, wholeDigits, whole, p[1], wholeDigits, whole, p[1]);
+        } else {
+            Warn(check, "offset %s is not H:MM: the offset used is %s; write whole hours or H:MM", shown, used);
+        }
+    } else if ((*p == '.' || *p == ',') && isdigit((unsigned char)p[1])) {
+        char meant[32];
+        if (DecimalAsMinutes(whole, wholeDigits, p + 1, meant, sizeof meant))
+            Warn(check, "offset %s is a decimal: the offset used is %s; write %s", shown, used, meant);
+        else
+            Warn(check, "offset %s is a decimal: the offset used is %s; write hours and minutes as H:MM", shown, used);
+    } else if (*p) {
+        Warn(check, "offset %s is more than a number: the offset used is %s; write whole hours or H:MM", shown,
+             used);
+    }
+    if (ownSign)
+        Warn(check, "offset %s carries a sign of its own: %s %s reads as %s; write the sign once, apart", shown,
+             signToken, shown, used);
+    long long total = (hours < 0 ? -(long long)hours : hours) * 60LL + (minutes < 0 ? -minutes : minutes);
+    if (total >= MINUTES_PER_DAY)
+        Warn(check, "offset %s is 24 hours or more and taken modulo 24 hours: the offset used is %s", shown, used);
+}
+
+// Abbreviations and words written for a location, and what gives their daylight saving.
+struct LocationMeant {
+    const char* written;
+    const char* code;   // a rule or country code, or null
+    const char* zone;   // a zone of the tz database, or null
+};
+static const LocationMeant kMeant[] = {
+    {"EST", "US", "America/New_York"},     {"EDT", "US", "America/New_York"},
+    {"CST", "US", "America/Chicago"},      {"CDT", "US", "America/Chicago"},
+    {"MST", "US", "America/Denver"},       {"MDT", "US", "America/Denver"},
+    {"PST", "US", "America/Los_Angeles"},  {"PDT", "US", "America/Los_Angeles"},
+    {"AKST", "US", "America/Anchorage"},   {"AKDT", "US", "America/Anchorage"},
+    {"HST", NULL, "Pacific/Honolulu"},     {"AST", "CA", "America/Halifax"},
+    {"ADT", "CA", "America/Halifax"},      {"NST", "CA", "America/St_Johns"},
+    {"NDT", "CA", "America/St_Johns"},     {"BST", "EU", "Europe/London"},
+    {"WET", "EU", "Europe/Lisbon"},        {"WEST", "EU", "Europe/Lisbon"},
+    {"CET", "EU", "Europe/Berlin"},        {"CEST", "EU", "Europe/Berlin"},
+    {"MET", "EU", "Europe/Berlin"},        {"MEST", "EU", "Europe/Berlin"},
+    {"EET", "EU", "Europe/Athens"},        {"EEST", "EU", "Europe/Athens"},
+    {"MSK", NULL, "Europe/Moscow"},        {"IST", "IN", "Asia/Kolkata"},
+    {"JST", "JP", "Asia/Tokyo"},           {"KST", "KR", "Asia/Seoul"},
+    {"HKT", "HK", "Asia/Hong_Kong"},       {"SGT", "SG", "Asia/Singapore"},
+    {"AEST", "AU", "Australia/Sydney"},    {"AEDT", "AU", "Australia/Sydney"},
+    {"ACST", "AU", "Australia/Adelaide"},  {"ACDT", "AU", "Australia/Adelaide"},
+    {"AWST", NULL, "Australia/Perth"},     {"NZST", "NZ", "Pacific/Auckland"},
+    {"NZDT", "NZ", "Pacific/Auckland"},    {"USA", "US", NULL},
+    {"America", "US", NULL},               {"Europe", "EU", NULL},
+    {"UK", "EU", "Europe/London"},         {"Canada", "CA", NULL},
+    {"Mexico", "MX", NULL},                {"Australia", "AU", NULL},
+    {"New_Zealand", "NZ", NULL},           {"Japan", "JP", "Asia/Tokyo"},
+    {"India", "IN", "Asia/Kolkata"},
+};
+
+// Locations without a rule that mean what they say: no daylight saving.
+static const char* const kPlainUtc[] = {"UTC", "GMT"};
+
+static const CountryCode* FindCountry(const char* location) {
+    int lo = 0, hi = kCountryCodeCount;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        int c = CompareNoCase(location, kCountryCodes[mid].code);
+        if (c == 0) return &kCountryCodes[mid];
+        if (c < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return NULL;
+}
+
+static bool ObservesDaylightSaving(int zone, long long now) {
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        long offset;
+        bool dst;
+        TzOffsetAt(zone, now + quarter * 91LL * 86400, &offset, &dst);
+        if (dst) return true;
+    }
+    return false;
+}
+
+struct Suggestions {
+    int count;
+    const char* text[SUGGESTIONS_MAX];
+};
+
+static void Suggest(Suggestions* s, const char* text) {
+    if (!text || s->count == SUGGESTIONS_MAX) return;
+    for (int i = 0; i < s->count; ++i)
+        if (strcmp(s->text[i], text) == 0) return;
+    s->text[s->count++] = text;
+}
+
+// The two-letter codes that pick a rule, found by asking the rules themselves.
+static void ListRuleCodes(char codes[][3], int* count, int max) {
+    *count = 0;
+    for (char a = 'A'; a <= 'Z'; ++a)
+        for (char b = 'A'; b <= 'Z'; ++b) {
+            char code[3] = {a, b, '\0'};
+            if (DstRuleForLocation(code) != DST_NONE && *count < max) CopyText(codes[(*count)++], 3, code);
+        }
+}
+
+// The zones whose last part is the location ("Tokyo" for Asia/Tokyo).
+static void SuggestCityZones(Suggestions* s, const char* location) {
+    for (int i = 0; i < TzNameCount(); ++i) {
+        const char* name = TzNameAt(i);
+        const char* city = strrchr(name, '/');
+        if (city && CompareNoCase(city + 1, location) == 0) Suggest(s, name);
+    }
+}
+
+static void CheckUnknownCode(LineCheck* check, const char* location, const char* shown) {
+    enum { RULE_CODES_MAX = 16 };
+    char ruleCodes[RULE_CODES_MAX][3];
+    int ruleCount;
+    ListRuleCodes(ruleCodes, &ruleCount, RULE_CODES_MAX);
+    Suggestions s = {0, {}};
+    for (size_t i = 0; i < sizeof kMeant / sizeof kMeant[0]; ++i) {
+        if (CompareNoCase(location, kMeant[i].written) != 0) continue;
+        Suggest(&s, kMeant[i].code);
+        Suggest(&s, kMeant[i].zone);
+    }
+    for (int i = 0; i < ruleCount; ++i)
+        if (Distance(location, ruleCodes[i]) <= 1) Suggest(&s, ruleCodes[i]);
+    SuggestCityZones(&s, location);
+    char codes[RULE_CODES_MAX * 4] = "";
+    for (int i = 0; i < ruleCount; ++i) {
+        if (i) AppendText(codes, sizeof codes, ", ");
+        AppendText(codes, sizeof codes, ruleCodes[i]);
+    }
+    char advice[CHECK_TEXT_SIZE / 2] = "";
+    for (int i = 0; i < s.count; ++i) {
+        AppendText(advice, sizeof advice, i == 0 ? "; did you mean " : i == s.count - 1 ? " or " : ", ");
+        AppendText(advice, sizeof advice, s.text[i]);
+    }
+    AppendText(advice, sizeof advice,
+               s.count ? "?" : "; write a rule code, a country code such as JP, or a zone such as Asia/Tokyo");
+    Warn(check, "%s is neither a rule code (%s) nor a country code nor a zone: the zone gets no daylight saving%s",
+         shown, codes, advice);
+}
+
+// A location the plugin reads as "no daylight saving" although its writer probably meant some.
+static void CheckLocation(LineCheck* check, const char* location, int tzZone, bool ahead, int hours, int minutes,
+                          const char* offsetText, long long now) {
+    char shown[CHECK_TEXT_SIZE / 4];
+    EscapeControlBytes(location, shown, sizeof shown);
+    if (tzZone >= 0) {
+        long standard = TzStandardOffsetAt(tzZone, now);
+        long long line = (ahead ? 1 : -1) * ((long long)hours * 3600 + minutes * 60);
+        if (line == standard) return;
+        char zoneOffset[32];
+        FormatZoneOffset(standard, zoneOffset, sizeof zoneOffset);
+        Warn(check, "%s %s is not the standard offset of %s today, %s; the zone's time is shown", ahead ? "+" : "-",
+             offsetText, shown, zoneOffset);
+        return;
+    }
+    if (strchr(location, '/')) {
+        char nearest[CHECK_TEXT_SIZE / 2] = "";
+        int found[3];
+        int n = TzNearestNames(location, found, 3);
+        for (int i = 0; i < n; ++i) {
+            AppendText(nearest, sizeof nearest, i == 0 ? "; nearest: " : ", ");
+            AppendText(nearest, sizeof nearest, TzNameAt(found[i]));
+        }
+        Warn(check, "%s names no zone of the tz database; the line's offset is used, without daylight saving%s",
+             shown, nearest);
+        return;
+    }
+    if (DstRuleForLocation(location) != DST_NONE) return;
+    for (size_t i = 0; i < sizeof kPlainUtc / sizeof kPlainUtc[0]; ++i)
+        if (CompareNoCase(location, kPlainUtc[i]) == 0) return;
+    const CountryCode* country = FindCountry(location);
+    if (!country) {
+        CheckUnknownCode(check, location, shown);
+        return;
+    }
+    int zone = country->zone[0] ? TzFindZone(country->zone) : -1;
+    if (zone >= 0 && ObservesDaylightSaving(zone, now))
+        Warn(check,
+             "%s is a country code without a rule: the zone gets no daylight saving, though its country's "
+             "clocks change; write a rule code or its zone, such as %s",
+             shown, country->zone);
+}
+
+// "New York - 5 US" read without its quotes: the name's first word, then the rest shifted.
+// Gives true (and warns) when a later word is a sign, as a name with blanks makes it.
+static bool CheckNameWithBlanks(LineCheck* check, const char* const tokens[5], const char* remainder, bool ahead,
+                                int hours, int minutes) {
+    enum { WORDS_MAX = 16 };
+    const char* words[WORDS_MAX];
+    size_t lengths[WORDS_MAX];
+    int count = 0;
+    for (int i = 1; i < 5; ++i) words[count] = tokens[i], lengths[count++] = strlen(tokens[i]);
+    for (const char* p = remainder; *p && count < WORDS_MAX;) {
+        while (IsBlank(*p)) ++p;
+        if (!*p) break;
+        words[count] = p;
+        while (*p && !IsBlank(*p)) ++p;
+        lengths[count] = (size_t)(p - words[count]);
+        ++count;
+    }
+    int sign = -1;
+    for (int i = 2; i < count && sign < 0; ++i)
+        if (lengths[i] == 1 && (words[i][0] == '+' || words[i][0] == '-')) sign = i;
+    if (sign < 0) return false;
+    char written[CHECK_TEXT_SIZE / 4] = "", meant[CHECK_TEXT_SIZE / 4] = "";
+    for (int i = 0; i < sign; ++i) {
+        char word[CHECK_TEXT_SIZE / 4];
+        snprintf(word, sizeof word, "%.*s", (int)lengths[i], words[i]);
+        AppendText(written, sizeof written, i ? " " : "");
+        AppendText(written, sizeof written, word);
+        AppendText(meant, sizeof meant, i ? "_" : "");
+        AppendText(meant, sizeof meant, word);
+    }
+    char writtenShown[CHECK_TEXT_SIZE / 4], meantShown[CHECK_TEXT_SIZE / 4], name[CHECK_TEXT_SIZE / 8],
+        location[CHECK_TEXT_SIZE / 8], used[32];
+    EscapeControlBytes(written, writtenShown, sizeof writtenShown);
+    EscapeControlBytes(meant, meantShown, sizeof meantShown);
+    EscapeControlBytes(tokens[1], name, sizeof name);
+    EscapeControlBytes(tokens[4], location, sizeof location);
+    FormatUtc(UsedMinutes(ahead, hours, minutes), used, sizeof used);
+    Warn(check, "\"%s\" reads as the name \"%s\" at %s with location \"%s\": names have no blanks, write %s",
+         writtenShown, name, used, location, meantShown);
+    return true;
+}
+
+static bool IsKeyword(const char* token) { return CompareNoCase(token, "*WorldTime") == 0; }
+
+// Index of the token whose opening quote the tokenizer finds no close for, or -1. The scan is
+// the tokenizer's own: blanks between tokens, a token that starts with a quote ends at the next.
+static int UnclosedQuoteToken(const char* line) {
+    const char* p = line;
+    for (int i = 0; i < 5; ++i) {
+        while (IsBlank(*p)) ++p;
+        if (!*p) return -1;
+        if (*p == '"') {
+            const char* close = strchr(p + 1, '"');
+            if (!close) return i;
+            p = close + 1;
+        } else {
+            while (*p && !IsBlank(*p)) ++p;
+        }
+    }
+    return -1;
+}
+
+// A blank-free name suggested for one with blanks: blanks at its ends dropped, others as "_".
+static void NameWithoutBlanks(const char* name, char* out, size_t size) {
+    size_t used = 0;
+    bool pending = false;
+    for (const char* p = name; *p && used + 2 < size; ++p) {
+        if (IsBlank(*p)) {
+            pending = used > 0;
+            continue;
+        }
+        if (pending) out[used++] = '_';
+        pending = false;
+        out[used++] = *p;
+    }
+    out[used] = '\0';
+}
+
+static void CheckNotAccepted(const char* line, int tokenCount, const char* const tokens[5],
+                             ListLineVerdict verdict, LineCheck* check) {
+    char shown[CHECK_TEXT_SIZE / 2];
+    check->outcome = OUTCOME_SKIPPED;
+    if (line[0] == '!') {
+        check->outcome = OUTCOME_IGNORED;
+        Say(check->verdict, "ignored: a comment");
+        return;
+    }
+    if (!IsKeyword(tokens[0])) {
+        EscapeControlBytes(tokens[0], shown, sizeof shown);
+        char start[sizeof "*WorldTime"];
+        CopyText(start, sizeof start, tokens[0]);
+        if (Distance(tokens[0], "*WorldTime") <= 2)
+            Say(check->verdict, "skipped: %s is not the keyword: write *WorldTime", shown);
+        else if (IsKeyword(start))
+            Say(check->verdict, "skipped: %s: the keyword stands alone, write *WorldTime %s", shown,
+                shown + strlen(start));
+        else {
+            check->outcome = OUTCOME_IGNORED;
+            Say(check->verdict, "ignored: no zone line (a zone line starts with *WorldTime, a comment with !)");
+        }
+        return;
+    }
+    if (verdict == LINE_TOO_FEW_TOKENS) {
+        int open = UnclosedQuoteToken(line);
+        bool gluedSign = false;
+        for (int i = 1; i < tokenCount; ++i)
+            gluedSign |= (tokens[i][0] == '+' || tokens[i][0] == '-') && isdigit((unsigned char)tokens[i][1]);
+        if (open >= 0) {
+            EscapeControlBytes(tokens[open], shown, sizeof shown);
+            Say(check->verdict, "skipped: the quote before %s is never closed, so the rest of the line is one part",
+                shown);
+        } else if (gluedSign) {
+            Say(check->verdict, "skipped: %d parts of 5: the sign stands alone, write + 1 rather than +1",
+                tokenCount);
+        } else {
+            Say(check->verdict, "skipped: %d part%s of 5: a zone line is *WorldTime NAME SIGN HOURS LOCATION",
+                tokenCount, tokenCount == 1 ? "" : "s");
+        }
+    } else if (verdict == LINE_NAME_WITH_BLANK) {
+        char meant[CHECK_TEXT_SIZE / 4], meantShown[CHECK_TEXT_SIZE / 4];
+        EscapeControlBytes(tokens[1], shown, sizeof shown);
+        NameWithoutBlanks(tokens[1], meant, sizeof meant);
+        EscapeControlBytes(meant, meantShown, sizeof meantShown);
+        Say(check->verdict, "skipped: the name \"%s\" has a blank: names have no blanks, write %s", shown,
+            meantShown);
+    } else if (verdict == LINE_EMPTY_NAME) {
+        Say(check->verdict, "skipped: an empty name: give the zone a name");
+    } else {
+        Say(check->verdict, "skipped: %s", ListLineVerdictText(verdict));
+    }
+}
+
+static void CheckAccepted(const char* line, const char* const tokens[5], const char* remainder, long long now,
+                          LineCheck* check) {
+    check->outcome = OUTCOME_ACCEPTED;
+    bool ahead = strcmp(tokens[2], "+") == 0;
+    int hours, minutes;
+    ParseOffset(tokens[3], &hours, &minutes);
+    char name[CHECK_TEXT_SIZE / 4], location[CHECK_TEXT_SIZE / 4], offset[32];
+    EscapeControlBytes(tokens[1], name, sizeof name);
+    EscapeControlBytes(tokens[4], location, sizeof location);
+    FormatOffset(hours, minutes, offset, sizeof offset);
+    Say(check->verdict, "accepted %s %s %s %s", name, ahead ? "+" : "-", offset, location);
+    if (!IsSign(tokens[2]) && CheckNameWithBlanks(check, tokens, remainder, ahead, hours, minutes)) return;
+    if (HasControlBytes(tokens[1]))
+        Warn(check, "the name holds control bytes (shown escaped here), which show as boxes or not at all");
+    int open = UnclosedQuoteToken(line);
+    if (open >= 0) {
+        char shown[CHECK_TEXT_SIZE / 4];
+        EscapeControlBytes(tokens[open], shown, sizeof shown);
+        Warn(check, "the quote before %s is never closed", shown);
+    }
+    if (!IsSign(tokens[2])) {
+        char sign[CHECK_TEXT_SIZE / 8];
+        EscapeControlBytes(tokens[2], sign, sizeof sign);
+        Warn(check, "the sign %s is neither + nor -: read as - (west of UTC)", sign);
+    }
+    int zone = ZoneForLocation(tokens[4]);
+    if (zone < 0) CheckOffset(check, tokens[3], ahead ? "+" : "-", ahead, hours, minutes);
+    CheckLocation(check, tokens[4], zone, ahead, hours, minutes, offset, now);
+}
+
+void CheckListLine(const char* line, int tokenCount, const char* const tokens[5], const char* remainder,
+                   long long now, LineCheck* check) {
+    check->warningCount = 0;
+    check->verdict[0] = '\0';
+    ListLineVerdict verdict = ClassifyListLine(tokenCount, tokens);
+    if (verdict == LINE_ACCEPTED)
+        CheckAccepted(line, tokens, remainder, now, check);
+    else
+        CheckNotAccepted(line, tokenCount, tokens, verdict, check);
+}
+
+ListEncoding DetectListEncoding(const unsigned char* head, size_t size) {
+    if (size >= 2 && head[0] == 0xFF && head[1] == 0xFE) return LIST_UTF16_LE;
+    if (size >= 2 && head[0] == 0xFE && head[1] == 0xFF) return LIST_UTF16_BE;
+    // Without a mark: nearly every pair of bytes a zero and a character, the zero on one side.
+    size_t pairs = size / 2, zeroSecond = 0, zeroFirst = 0;
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        zeroSecond += head[i] != 0 && head[i + 1] == 0;
+        zeroFirst += head[i] == 0 && head[i + 1] != 0;
+    }
+    if (pairs < 4) return LIST_BYTES;
+    if (zeroSecond * 10 >= pairs * 9) return LIST_UTF16_LE;
+    if (zeroFirst * 10 >= pairs * 9) return LIST_UTF16_BE;
+    return LIST_BYTES;
+}

@@ -1,0 +1,43 @@
+// What zonaro-cli check says about a list line: the plugin's verdict in words, and warnings
+// about lines the plugin accepts but reads otherwise than their writer probably meant.
+#pragma once
+#include <stddef.h>
+
+enum LineOutcome {
+    OUTCOME_ACCEPTED,   // the plugin shows a zone for it
+    OUTCOME_SKIPPED,    // meant as a zone line, but the plugin takes no zone from it
+    OUTCOME_IGNORED     // no zone line at all: a comment, a blank line, other text
+};
+
+enum { CHECK_TEXT_SIZE = 1024, CHECK_WARNINGS_MAX = 6 };
+
+struct LineCheck {
+    LineOutcome outcome;
+    char verdict[CHECK_TEXT_SIZE];   // "accepted London + 0 EU", "skipped: ...", "ignored: ..."
+    int warningCount;
+    char warnings[CHECK_WARNINGS_MAX][CHECK_TEXT_SIZE];
+};
+
+// Judges one line as read (its ends trimmed, not blank) and as the host's tokenizer split it:
+// tokenCount tokens, tokens[0..4] (empty past tokenCount), the rest of the line in remainder.
+// now (seconds since 1970) is the day whose standard offsets and daylight saving zones are
+// compared with. The outcome is accepted exactly when the plugin accepts the line.
+void CheckListLine(const char* line, int tokenCount, const char* const tokens[5], const char* remainder,
+                   long long now, LineCheck* check);
+
+// The encodings a list file may start in, judged from its first bytes.
+enum ListEncoding { LIST_BYTES, LIST_UTF16_LE, LIST_UTF16_BE };
+// UTF-16 by its byte order mark, or, without one, by the zero bytes beside each ASCII letter.
+ListEncoding DetectListEncoding(const unsigned char* head, size_t size);
+
+// text with every control byte (below 0x20, and 0x7F) written as \t or \xNN; other bytes as
+// they are. Cut to fit out (size bytes), never inside an escape.
+void EscapeControlBytes(const char* text, char* out, size_t size);
+
+// A country code of ISO 3166 and the first zone the tz database gives its country ("" for none).
+struct CountryCode {
+    const char* code;
+    const char* zone;
+};
+extern const CountryCode kCountryCodes[];   // sorted by code
+extern const int kCountryCodeCount;
