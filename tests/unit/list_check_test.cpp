@@ -114,6 +114,8 @@ TEST(ListCheck, NamesWithBlanksSayWhatIsReadAndTheFix) {
          "skipped: the name \"New York\" has a blank: names have no blanks, write New_York", NULL},
         {"*WorldTime \"Cape  Town \" + 2 ZA", OUTCOME_SKIPPED,
          "skipped: the name \"Cape  Town \" has a blank: names have no blanks, write Cape_Town", NULL},
+        {"*WorldTime \"\tLead\" + 2 EU", OUTCOME_SKIPPED,
+         "skipped: the name \"\\tLead\" has a blank: names have no blanks, write Lead", NULL},
         {"*WorldTime Odd x 3 JP", OUTCOME_ACCEPTED, "accepted Odd - 3 JP",
          "the sign x is neither + nor -: read as - (west of UTC)"},
     };
