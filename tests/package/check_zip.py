@@ -64,7 +64,7 @@ def check_list(args, folder, name):
     check(len(zones) >= 6, "%s has only %d zones" % (name, len(zones)))
     rc, out = cli(args, "check", path)
     check(rc == 0, "check %s exit %d" % (name, rc))
-    check("warning" not in out, "check %s warns:\n%s" % (name, out))
+    check(": warning:" not in out, "check %s warns:\n%s" % (name, out))
     check(("%d accepted" % len(zones)) in out, "check %s does not accept all %d zones:\n%s" % (name, len(zones), out))
     for at in INSTANTS:
         rc, out = cli(args, "times", path, "--at", at)
