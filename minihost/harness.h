@@ -16,6 +16,9 @@ struct HostOptions {
     bool autoDismissMenus = true;          // ShowMenu closes its popup at once instead of waiting
                                            // for a person's keys or clicks
     bool quitOnClose = false;              // closing the host window posts WM_QUIT (Quarn.exe)
+    bool keepEvents = true;                // keep every event for HostEvents and the queries
+                                           // below; without, events only reach the log file
+                                           // (Quarn.exe, which may run for days)
 };
 
 // Creates the host window (and the slit), clears the log, starts the error-box watcher.
@@ -77,7 +80,7 @@ void HostRemovePluginFolder(HMODULE module, const std::string& folder);
 
 // Whether Read* calls are to be logged (the files API asks).
 bool HostLogsReads();
-// Also writes every event line to this file, flushed at once (Quarn.exe --log).
+// Writes every event line to this file as it happens, flushed at once (Quarn.exe --log).
 bool HostLogToFile(const char* path);
 
 // The next ShowMenu chooses the first item with this command text instead of a person

@@ -329,6 +329,7 @@ int main(int argc, char** argv)
     options.watchErrorBoxes = gArgs.log[0] != '\0';  // scripted runs never wait for a person
     options.autoDismissMenus = gArgs.script[0] != '\0';
     options.quitOnClose = true;
+    options.keepEvents = false;  // a long run's log would grow without end; it goes to --log only
     HostStart(options);
     if (gArgs.log[0] && !HostLogToFile(gArgs.log)) gFailed = true;
     for (int i = 0; i < gArgs.pluginCount; ++i) StartPlugin(i);

@@ -1,4 +1,5 @@
-// The host's event log: one line per event, safe to write from any thread, optionally mirrored to a file.
+// The host's event log: one line per event, safe to write from any thread, kept in memory for the
+// tests' queries and written to a file as it happens.
 #include <stdio.h>
 #include <string.h>
 #include <mutex>
@@ -7,11 +8,18 @@
 static std::mutex gLogLock;
 static std::vector<std::string> gEvents;
 static FILE* gLogFile = NULL;
+static bool gKeepEvents = true;
+
+void HostKeepEvents(bool keep)
+{
+    std::lock_guard<std::mutex> hold(gLogLock);
+    gKeepEvents = keep;
+}
 
 void HostLog(const std::string& event)
 {
     std::lock_guard<std::mutex> hold(gLogLock);
-    gEvents.push_back(event);
+    if (gKeepEvents) gEvents.push_back(event);
     if (gLogFile) {
         fputs(event.c_str(), gLogFile);
         fputc('\n', gLogFile);

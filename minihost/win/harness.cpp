@@ -13,6 +13,7 @@ static unsigned gFolderCounter = 0;
 void HostStart(const HostOptions& options)
 {
     HostClearLog();
+    HostKeepEvents(options.keepEvents);
     CopyText(gHost.version, sizeof gHost.version, options.version ? options.version : "");
     HostSetStylePath(options.stylePath);
     gHost.recordExecute = options.recordExecute;

@@ -49,6 +49,8 @@ void DestroySlitWindow();
 // error_boxes.cpp
 void StartErrorBoxWatcher();
 void StopErrorBoxWatcher();
+// event_log.cpp
+void HostKeepEvents(bool keep);
 // window_api.cpp
 void ClearStickySet();
 // menu.cpp

@@ -6,6 +6,7 @@
 #include <vector>
 #include "host/quarn_api.h"
 #include "minihost/harness.h"
+#include "tests/win/support/resource_count.h"
 
 namespace {
 
@@ -503,6 +504,47 @@ TEST(HostLifecycle, StartClearsTheLogAndDefaultsTheVersion)
     EXPECT_STREQ("Quarn 0.9.2", GetQNVersion());
     EXPECT_STREQ("", stylePath(NULL));
     EXPECT_EQ(NULL, HostSlitWindow());
+    HostStop();
+}
+
+// Quarn.exe's way: each event reaches the file at once and nothing of it stays in memory, so
+// a run of days holds no more than a run of seconds.
+TEST(HostLifecycle, EventsGoToTheFileAsTheyHappenAndStayOutOfMemoryWhenNotKept)
+{
+    char temp[MAX_PATH];
+    ASSERT_TRUE(GetTempPathA(sizeof temp, temp));
+    char name[64];
+    snprintf(name, sizeof name, "host-log-%lu.txt", (unsigned long)GetCurrentProcessId());
+    std::string path = std::string(temp) + name;
+    const std::string event(100, 'e');
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        HostOptions options;
+        options.keepEvents = keep;
+        HostStart(options);
+        ASSERT_TRUE(HostLogToFile(path.c_str()));
+        StartResourceCounting();
+        ResourceCounts before = CurrentResourceCounts();
+        for (int i = 0; i < 10000; ++i) HostLog(event);
+        ResourceCounts after = CurrentResourceCounts();
+        StopResourceCounting();
+        // Read while the file is still open: every line is there already.
+        std::string text;
+        ASSERT_TRUE(HostReadFile(path, &text));
+        size_t lines = 0;
+        for (size_t at = text.find(event + "\n"); at != std::string::npos; at = text.find(event + "\n", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 10000u);
+        EXPECT_EQ(HostLogCount("eee"), keep ? 10000 : 0);
+        if (keep)
+            EXPECT_GE(after.heapBytes - before.heapBytes, 10000 * event.size());
+        else
+            EXPECT_LT(after.heapBytes - before.heapBytes, 4096u) << "bytes the log held on to";
+        HostLogToFile(NULL);
+        HostStop();
+    }
+    DeleteFileA(path.c_str());
+    HostStart(HostOptions());   // kept again, as every test expects
     HostStop();
 }
 
