@@ -70,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         free(entry);
         return 0;
     }
-    int shown = BuildGlanceText(&list, &utc, viewer, (minutes & 2) != 0, (int)(years / 7 % 4) - 1, out, outSize);
+    // Working hours from the bytes too, in range or not (the text keeps them within the day).
+    GlanceView glanceView = {viewer, (int)(years / 11 % 30) - 3, (int)(years / 13 % 30) - 3};
+    int shown = BuildGlanceText(&list, &utc, &glanceView, (minutes & 2) ? GLANCE_TABS : GLANCE_ALIGNED,
+                                (int)(years / 7 % 4) - 1, out, outSize);
     bool bad = shown < 0 || shown > 1 || (outSize > 0 && strnlen(out, outSize) >= outSize);
     free(out);
     free(entry);

@@ -1,4 +1,4 @@
-// Builds the all-zones text from the chain, one UTC minute and the viewer's offset.
+// Builds the all-zones text from the chain, one UTC minute and the viewer's clock.
 #include "clock/glance_text.h"
 
 #include "clock/civil_date.h"
@@ -15,75 +15,227 @@ enum { MINUTES_PER_DAY = 24 * 60, SECONDS_PER_DAY = MINUTES_PER_DAY * 60 };
 // Room kept for "\r\n... and N more" while later zones may still have to be summed up.
 static const size_t kMoreLineRoom = sizeof "\r\n... and 2147483647 more" - 1;
 
-// A tz zone's date comes from its own offset at the instant, whatever the line says.
-static long long TzZoneDay(int zone, long long utcDay, long long utcOfDay) {
-    long long utcSecond = (utcDay * MINUTES_PER_DAY + utcOfDay) * 60;
-    long offset;
-    bool dst;
-    TzOffsetAt(zone, utcSecond, &offset, &dst);
-    return FloorDiv(utcSecond + offset, SECONDS_PER_DAY);
+static const char* const kClassWords[] = {"work", "off", "night"};
+
+const char* GlanceClassWord(GlanceClass dayClass) {
+    return dayClass >= GLANCE_WORK && dayClass <= GLANCE_NIGHT ? kClassWords[dayClass] : "";
 }
 
-int GlanceDayShift(const WorldTimeEntry* e, const struct tm* utc, long viewerOffsetSeconds) {
-    long long utcDay = DaysFromCivil(utc->tm_year + 1900LL, utc->tm_mon + 1, utc->tm_mday);
-    long long utcOfDay = utc->tm_hour * 60LL + utc->tm_min;
-    long long viewerDay = utcDay + FloorDiv(utcOfDay * 60 + viewerOffsetSeconds, SECONDS_PER_DAY);
-    if (e->tzZone >= 0) return (int)(TzZoneDay(e->tzZone, utcDay, utcOfDay) - viewerDay);
+void KeepWorkdayHours(int* start, int* end) {
+    if (*start < 0 || *start > 23) *start = GLANCE_WORKDAY_START;
+    if (*end < 1 || *end > 24) *end = GLANCE_WORKDAY_END;
+}
+
+static long long UtcSecond(const struct tm* utc) {
+    long long day = DaysFromCivil(utc->tm_year + 1900LL, utc->tm_mon + 1, utc->tm_mday);
+    return (day * MINUTES_PER_DAY + utc->tm_hour * 60LL + utc->tm_min) * 60;
+}
+
+long GlanceZoneOffset(const WorldTimeEntry* e, const struct tm* utc) {
+    if (e->tzZone >= 0) {
+        long offset = 0;
+        bool dst = false;
+        TzOffsetAt(e->tzZone, UtcSecond(utc), &offset, &dst);
+        return offset;
+    }
     int hour = 0, minute = 0;
     ZoneLocalTime(utc, e->ahead, e->hours, e->minutes, DstRuleForLocation(e->location), &hour, &minute);
     // The clock gives the time of day only. The zone's offset is its standard one (whole days
     // dropped, as the clock drops them) plus what daylight saving adds, far less than half a day;
-    // so the shown time tells that addition, and with it the zone's date.
+    // so the shown time tells that addition.
     long long standard = (long long)(e->hours % 24) * 60 + e->minutes % MINUTES_PER_DAY;
     if (!e->ahead) standard = -standard;
+    long long utcOfDay = utc->tm_hour * 60LL + utc->tm_min;
     long long added = (hour * 60LL + minute - utcOfDay - standard) % MINUTES_PER_DAY;
     if (added < 0) added += MINUTES_PER_DAY;
     if (added > MINUTES_PER_DAY / 2) added -= MINUTES_PER_DAY;
-    long long zoneDay = utcDay + FloorDiv(utcOfDay + standard + added, MINUTES_PER_DAY);
-    return (int)(zoneDay - viewerDay);
+    return (long)((standard + added) * 60);
 }
 
-static void FormatDayShift(int shift, char* out, size_t size) {
-    if (shift == 0)
+// What one zone's line says, worked out from its offset once.
+struct ZoneReading {
+    int dayShift;
+    long difference;  // seconds, the zone's clock minus the viewer's
+    GlanceClass dayClass;
+};
+
+static bool IsWorkday(long long day) {
+    int weekday = Weekday(day);
+    return weekday >= 1 && weekday <= 5;
+}
+
+static GlanceClass ClassAt(long long localSecond, int start, int end) {
+    long long day = FloorDiv(localSecond, SECONDS_PER_DAY);
+    int hour = (int)((localSecond - day * SECONDS_PER_DAY) / 3600);
+    bool work = false;
+    if (start < end)
+        work = IsWorkday(day) && hour >= start && hour < end;
+    else if (start > end)  // a night shift: the hours after midnight belong to the day before
+        work = (IsWorkday(day) && hour >= start) || (IsWorkday(day - 1) && hour < end);
+    if (work) return GLANCE_WORK;
+    return hour >= GLANCE_NIGHT_START || hour < GLANCE_NIGHT_END ? GLANCE_NIGHT : GLANCE_OFF;
+}
+
+static ZoneReading ReadZone(const WorldTimeEntry* e, const struct tm* utc, long long utcSecond,
+                            long viewerOffset, int workdayStart, int workdayEnd) {
+    long offset = GlanceZoneOffset(e, utc);
+    ZoneReading r;
+    r.dayShift = (int)(FloorDiv(utcSecond + offset, SECONDS_PER_DAY) -
+                       FloorDiv(utcSecond + viewerOffset, SECONDS_PER_DAY));
+    r.difference = offset - viewerOffset;
+    r.dayClass = ClassAt(utcSecond + offset, workdayStart, workdayEnd);
+    return r;
+}
+
+int GlanceDayShift(const WorldTimeEntry* e, const struct tm* utc, long viewerOffsetSeconds) {
+    return ReadZone(e, utc, UtcSecond(utc), viewerOffsetSeconds, GLANCE_WORKDAY_START, GLANCE_WORKDAY_END).dayShift;
+}
+
+GlanceClass GlanceDayClass(const WorldTimeEntry* e, const struct tm* utc, int workdayStart, int workdayEnd) {
+    return ReadZone(e, utc, UtcSecond(utc), 0, workdayStart, workdayEnd).dayClass;
+}
+
+enum { COLUMN_NAME = 0, COLUMN_TIME, COLUMN_DAY, COLUMN_DIFFERENCE, COLUMN_CLASS };
+
+// One line's column texts.
+struct LineTexts {
+    char name[GLANCE_NAME_MAX + 1];
+    char day[16];
+    char difference[32];
+    const char* column[GLANCE_COLUMNS];
+    size_t length[GLANCE_COLUMNS];
+};
+
+static void FormatDifference(long seconds, char* out, size_t size) {
+    if (seconds == 0) {
         out[0] = '\0';
+        return;
+    }
+    char sign = seconds < 0 ? '-' : '+';
+    long a = seconds < 0 ? -seconds : seconds;
+    long h = a / 3600, m = a / 60 % 60, s = a % 60;
+    if (s)
+        snprintf(out, size, "%c%ld:%02ld:%02ld h", sign, h, m, s);
+    else if (m)
+        snprintf(out, size, "%c%ld:%02ld h", sign, h, m);
     else
-        snprintf(out, size, "  %+d %s", shift, shift == 1 || shift == -1 ? "day" : "days");
+        snprintf(out, size, "%c%ld h", sign, h);
 }
 
-static void FormatLine(const WorldTimeList* list, const WorldTimeEntry* e, const struct tm* utc,
-                       long viewerOffsetSeconds, bool twelveHour, char* out, size_t size) {
-    char time[32];
-    FormatZoneTime(utc, e->ahead, e->hours, e->minutes, e->location, twelveHour, time, sizeof time);
-    char shift[32];
-    FormatDayShift(GlanceDayShift(e, utc, viewerOffsetSeconds), shift, sizeof shift);
-    int nameLength = (int)strnlen(e->name, GLANCE_NAME_MAX + 1);
-    bool cut = nameLength > GLANCE_NAME_MAX;
-    snprintf(out, size, "%s%.*s%s  %s%s", e == list->current ? "> " : "  ",
-             cut ? GLANCE_NAME_MAX - 3 : nameLength, e->name, cut ? "..." : "", time, shift);
+static void ReadLine(const WorldTimeEntry* e, const struct tm* utc, long long utcSecond, const GlanceView* view,
+                     LineTexts* t) {
+    ZoneReading r = ReadZone(e, utc, utcSecond, view->viewerOffsetSeconds, view->workdayStart, view->workdayEnd);
+    size_t nameLength = strnlen(e->name, GLANCE_NAME_MAX + 1);
+    if (nameLength > GLANCE_NAME_MAX) {
+        memcpy(t->name, e->name, GLANCE_NAME_MAX - 3);
+        memcpy(t->name + GLANCE_NAME_MAX - 3, "...", 4);
+        nameLength = GLANCE_NAME_MAX;
+    } else {
+        memcpy(t->name, e->name, nameLength);
+        t->name[nameLength] = '\0';
+    }
+    if (r.dayShift == 0)
+        t->day[0] = '\0';
+    else
+        snprintf(t->day, sizeof t->day, "%+d %s", r.dayShift, r.dayShift == 1 || r.dayShift == -1 ? "day" : "days");
+    FormatDifference(r.difference, t->difference, sizeof t->difference);
+    t->column[COLUMN_NAME] = t->name;
+    t->column[COLUMN_TIME] = e->timeText;
+    t->column[COLUMN_DAY] = t->day;
+    t->column[COLUMN_DIFFERENCE] = t->difference;
+    t->column[COLUMN_CLASS] = GlanceClassWord(r.dayClass);
+    t->length[COLUMN_NAME] = nameLength;
+    for (int c = COLUMN_TIME; c < GLANCE_COLUMNS; ++c) t->length[c] = strnlen(t->column[c], TIME_TEXT_SIZE);
 }
 
-int BuildGlanceText(const WorldTimeList* list, const struct tm* utc, long viewerOffsetSeconds,
-                    bool twelveHour, int maxLines, char* out, size_t outSize) {
+// The line's length as LineInto writes it at most (aligned lines may come out shorter).
+static size_t LineLength(const LineTexts* t, GlanceLayout layout, const size_t* widths) {
+    size_t length = 2;
+    int shown = 0;
+    for (int c = 0; c < GLANCE_COLUMNS; ++c) {
+        if (layout == GLANCE_TABS) {
+            length += t->length[c] + (c ? 1 : 0);
+        } else if (widths[c]) {
+            length += widths[c] + (shown++ ? 2 : 0);
+        }
+    }
+    return length;
+}
+
+static char* Put(char* p, const char* text, size_t length) {
+    memcpy(p, text, length);
+    return p + length;
+}
+
+static char* Pad(char* p, size_t count) {
+    memset(p, ' ', count);
+    return p + count;
+}
+
+// Writes the line and its zero at p, which has room for LineLength + 1 bytes.
+static void LineInto(char* p, const LineTexts* t, bool current, GlanceLayout layout, const size_t* widths) {
+    p = Put(p, current ? "> " : "  ", 2);
+    char* end = p;
+    int shown = 0;
+    for (int c = 0; c < GLANCE_COLUMNS; ++c) {
+        if (layout == GLANCE_TABS) {
+            if (c) *p++ = '\t';
+            p = Put(p, t->column[c], t->length[c]);
+            end = p;
+            continue;
+        }
+        if (!widths[c]) continue;
+        if (shown++) p = Pad(p, 2);
+        size_t room = widths[c] - t->length[c];
+        if (c == COLUMN_DIFFERENCE) p = Pad(p, room);
+        p = Put(p, t->column[c], t->length[c]);
+        if (t->length[c]) end = p;
+        if (c != COLUMN_DIFFERENCE) p = Pad(p, room);
+    }
+    *end = '\0';  // no blanks at the end of a line
+}
+
+int BuildGlanceText(const WorldTimeList* list, const struct tm* utc, const GlanceView* view, GlanceLayout layout,
+                    int maxLines, char* out, size_t outSize) {
     if (outSize == 0) return 0;
     out[0] = '\0';
     if (!list->head) {
         CopyText(out, outSize, "[empty]");
         return 0;
     }
+    GlanceView kept = *view;
+    KeepWorkdayHours(&kept.workdayStart, &kept.workdayEnd);
+    long long utcSecond = UtcSecond(utc);
     int total = 0;
     for (const WorldTimeEntry* e = list->head; e; e = e->next) ++total;
     if (maxLines < 1) maxLines = 1;
     int room = total <= maxLines ? total : maxLines - 1;
+
+    LineTexts t;
+    // Aligned columns are as wide as their widest text among the lines that may be shown.
+    size_t widths[GLANCE_COLUMNS] = {0, 0, 0, 0, 0};
+    if (layout == GLANCE_ALIGNED) {
+        int measured = 0;
+        for (const WorldTimeEntry* e = list->head; e && measured < room; e = e->next, ++measured) {
+            ReadLine(e, utc, utcSecond, &kept, &t);
+            for (int c = 0; c < GLANCE_COLUMNS; ++c)
+                if (t.length[c] > widths[c]) widths[c] = t.length[c];
+        }
+    }
+
     int shown = 0;
     size_t used = 0;
-    char line[GLANCE_NAME_MAX + 96];
     for (const WorldTimeEntry* e = list->head; e && shown < room; e = e->next) {
-        FormatLine(list, e, utc, viewerOffsetSeconds, twelveHour, line, sizeof line);
-        size_t need = (shown ? 2 : 0) + strlen(line) + (e->next ? kMoreLineRoom : 0) + 1;
+        ReadLine(e, utc, utcSecond, &kept, &t);
+        size_t length = LineLength(&t, layout, widths);
+        size_t need = (shown ? 2 : 0) + length + (e->next ? kMoreLineRoom : 0) + 1;
         if (used + need > outSize) break;
-        if (shown) AppendText(out, outSize, "\r\n");
-        AppendText(out, outSize, line);
-        used = strlen(out);
+        if (shown) {
+            memcpy(out + used, "\r\n", 2);
+            used += 2;
+        }
+        LineInto(out + used, &t, e == list->current, layout, widths);
+        used += strlen(out + used);
         ++shown;
     }
     if (shown < total) {

@@ -1,6 +1,7 @@
 // The settings file: finding or creating it, and reading every key once at start-up.
 #include "plugin/plugin_state.h"
 
+#include "clock/glance_text.h"
 #include "config/config_files.h"
 
 static const char kDefaultSettingsText[] =
@@ -15,7 +16,9 @@ static const char kDefaultSettingsText[] =
     "zonaro.autocycle: false\r\n"
     "zonaro.selected: \r\n"
     "zonaro.online: false\r\n"
-    "zonaro.online.url: " ZONARO_DEFAULT_ONLINE_URL "\r\n";
+    "zonaro.online.url: " ZONARO_DEFAULT_ONLINE_URL "\r\n"
+    "zonaro.workday.start: 9\r\n"
+    "zonaro.workday.end: 18\r\n";
 
 void WriteDefaultSettings() {
     WriteNewTextFile(gState.rcPath, kDefaultSettingsText);
@@ -64,4 +67,7 @@ void ReadSettings() {
     SettingText("zonaro.selected:", "", gState.selectedName);
     s->online = SettingBool("zonaro.online:", false);
     SettingText("zonaro.online.url:", ZONARO_DEFAULT_ONLINE_URL, s->onlineUrl);
+    s->workdayStart = SettingInt("zonaro.workday.start:", 9);
+    s->workdayEnd = SettingInt("zonaro.workday.end:", 18);
+    KeepWorkdayHours(&s->workdayStart, &s->workdayEnd);
 }

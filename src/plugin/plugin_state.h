@@ -26,6 +26,8 @@ struct Settings {
     bool autoCycle;
     bool online;
     char onlineUrl[TEXT_SIZE];
+    int workdayStart;  // the all-zones tooltip's working hours, Monday to Friday
+    int workdayEnd;
 };
 
 struct DisplayStyle {

@@ -52,22 +52,26 @@ HWND GlanceTipWindow() {
     return gTip;
 }
 
-// The user's own clock minus UTC, to the minute: the two readings differ by a moment only.
-static long ViewerOffsetSeconds() {
-    SYSTEMTIME local, utc;
-    GetLocalTime(&local);
-    GetSystemTime(&utc);
+// The user's own clock minus UTC at the minute shown, from the computer's zone and its
+// daylight-saving rules for that instant.
+static long ViewerOffsetSeconds(const struct tm* utc) {
+    SYSTEMTIME universal = {};
+    universal.wYear = (WORD)(utc->tm_year + 1900);
+    universal.wMonth = (WORD)(utc->tm_mon + 1);
+    universal.wDay = (WORD)utc->tm_mday;
+    universal.wHour = (WORD)utc->tm_hour;
+    universal.wMinute = (WORD)utc->tm_min;
+    SYSTEMTIME local;
     FILETIME localFile, utcFile;
-    if (!SystemTimeToFileTime(&local, &localFile) || !SystemTimeToFileTime(&utc, &utcFile)) return 0;
+    if (!SystemTimeToTzSpecificLocalTime(NULL, &universal, &local) ||
+        !SystemTimeToFileTime(&local, &localFile) || !SystemTimeToFileTime(&universal, &utcFile))
+        return 0;
     ULARGE_INTEGER l, u;
     l.LowPart = localFile.dwLowDateTime;
     l.HighPart = localFile.dwHighDateTime;
     u.LowPart = utcFile.dwLowDateTime;
     u.HighPart = utcFile.dwHighDateTime;
-    const LONGLONG perMinute = 600000000;  // 100-nanosecond units
-    LONGLONG difference = (LONGLONG)(l.QuadPart - u.QuadPart);
-    LONGLONG minutes = (difference + (difference < 0 ? -perMinute / 2 : perMinute / 2)) / perMinute;
-    return (long)(minutes * 60);
+    return (long)((LONGLONG)(l.QuadPart - u.QuadPart) / 10000000);  // 100-nanosecond units
 }
 
 // As many lines as the tooltip's font fits on the screen, its border and margins counted as two.
@@ -90,8 +94,8 @@ static int TipLineLimit() {
 
 void UpdateGlanceTip(const struct tm* utc) {
     if (!gTip) return;
-    BuildGlanceText(&gState.list, utc, ViewerOffsetSeconds(), gState.settings.twelveHourDisplay,
-                    TipLineLimit(), gTipText, sizeof gTipText);
+    GlanceView view = {ViewerOffsetSeconds(utc), gState.settings.workdayStart, gState.settings.workdayEnd};
+    BuildGlanceText(&gState.list, utc, &view, GLANCE_ALIGNED, TipLineLimit(), gTipText, sizeof gTipText);
     // A tooltip on screen asks for its text again and takes the new size.
     TOOLINFOA tool;
     FillToolInfo(&tool);

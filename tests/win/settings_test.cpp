@@ -18,7 +18,8 @@ const char* const kDefaultRc =
     "zonaro.x: 0\r\nzonaro.y: 0\r\nzonaro.alwaysontop: false\r\nzonaro.snapwindow: true\r\n"
     "zonaro.transparency: false\r\nzonaro.transparency.alpha: 60\r\nzonaro.dockedtoslit: false\r\n"
     "zonaro.12hour.display: true\r\nzonaro.autocycle: false\r\nzonaro.selected: \r\n"
-    "zonaro.online: false\r\nzonaro.online.url: http://zonaro.example.com/plugins/zonaro/online.ini\r\n";
+    "zonaro.online: false\r\nzonaro.online.url: http://zonaro.example.com/plugins/zonaro/online.ini\r\n"
+    "zonaro.workday.start: 9\r\nzonaro.workday.end: 18\r\n";
 
 void ExpectStartUpDefaults() {
     const Settings& s = gState.settings;
@@ -34,6 +35,8 @@ void ExpectStartUpDefaults() {
     EXPECT_STREQ(gState.selectedName, "");
     EXPECT_FALSE(s.online);
     EXPECT_STREQ(s.onlineUrl, ZONARO_DEFAULT_ONLINE_URL);
+    EXPECT_EQ(s.workdayStart, 9);
+    EXPECT_EQ(s.workdayEnd, 18);
 }
 
 TEST(Settings, FirstStartWritesTheDefaultTextByteForByte) {
@@ -59,7 +62,7 @@ TEST(Settings, KeysAreReadInTheirOrderAndDockingOnlyWithASlit) {
     std::vector<std::string> withoutSlit = {
         "zonaro.x:", "zonaro.y:", "zonaro.alwaysontop:", "zonaro.snapwindow:", "zonaro.transparency:",
         "zonaro.transparency.alpha:", "zonaro.12hour.display:", "zonaro.autocycle:", "zonaro.selected:",
-        "zonaro.online:", "zonaro.online.url:"};
+        "zonaro.online:", "zonaro.online.url:", "zonaro.workday.start:", "zonaro.workday.end:"};
     std::vector<std::string> withSlit = withoutSlit;
     withSlit.insert(withSlit.begin() + 6, "zonaro.dockedtoslit:");
     for (StartExport how : {THROUGH_BEGIN_PLUGIN, THROUGH_BEGIN_PLUGIN_EX}) {
@@ -116,6 +119,8 @@ TEST(Settings, EachMissingKeyGivesItsStartUpDefault) {
         {"zonaro.online: true", [&] { return !s.online; }},
         {"zonaro.online.url: http://mine.example.org/list.ini",
          [&] { return strcmp(s.onlineUrl, ZONARO_DEFAULT_ONLINE_URL) == 0; }},
+        {"zonaro.workday.start: 8", [&] { return s.workdayStart == 9; }},
+        {"zonaro.workday.end: 22", [&] { return s.workdayEnd == 18; }},
     };
     for (size_t missing = 0; missing < keys.size(); ++missing) {
         SCOPED_TRACE(keys[missing].line);
@@ -132,6 +137,22 @@ TEST(Settings, EachMissingKeyGivesItsStartUpDefault) {
             EXPECT_EQ(keys[i].hasDefault(), i == missing);
         }
         EXPECT_EQ(c.ReadFile("zonaro.rc"), text);   // nothing rewritten at start
+    }
+}
+
+TEST(Settings, WorkingHoursOutsideTheDayTakeTheirDefaults) {
+    struct Row { const char* start; const char* end; int keptStart, keptEnd; } rows[] = {
+        {"7", "16", 7, 16}, {"22", "6", 22, 6}, {"0", "24", 0, 24}, {"24", "0", 9, 18}, {"-1", "25", 9, 18},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.start) + "-" + r.end);
+        PluginCase c;
+        c.Open();
+        ASSERT_TRUE(c.WriteRc(RcText({("zonaro.workday.start: " + std::string(r.start)).c_str(),
+                                      ("zonaro.workday.end: " + std::string(r.end)).c_str()})));
+        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        EXPECT_EQ(gState.settings.workdayStart, r.keptStart);
+        EXPECT_EQ(gState.settings.workdayEnd, r.keptEnd);
     }
 }
 

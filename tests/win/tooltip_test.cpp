@@ -47,20 +47,12 @@ long ViewerOffsetSeconds() {
     return -bias * 60L;
 }
 
-// The lines the tooltip must show at utc: every entry's own time text, its day marker, the
-// current one marked.
+// The lines the tooltip must show at utc: glance's own text of the chain, seen from the
+// computer's zone, with the working hours read from the settings.
 std::string ExpectedText(const struct tm* utc) {
-    std::string text;
-    for (const WorldTimeEntry* e = gState.list.head; e; e = e->next) {
-        if (!text.empty()) text += "\r\n";
-        text += std::string(e == gState.list.current ? "> " : "  ") + e->name + "  " + e->timeText;
-        int shift = GlanceDayShift(e, utc, ViewerOffsetSeconds());
-        if (shift) {
-            char label[32];
-            snprintf(label, sizeof label, "  %+d %s", shift, shift == 1 || shift == -1 ? "day" : "days");
-            text += label;
-        }
-    }
+    GlanceView view = {ViewerOffsetSeconds(), gState.settings.workdayStart, gState.settings.workdayEnd};
+    static char text[GLANCE_TEXT_SIZE];
+    BuildGlanceText(&gState.list, utc, &view, GLANCE_ALIGNED, 100, text, sizeof text);
     return text;
 }
 

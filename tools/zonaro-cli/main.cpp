@@ -21,7 +21,7 @@ enum { EXIT_SOME_ACCEPTED = 0, EXIT_NONE_ACCEPTED = 1, EXIT_TROUBLE = 2 };
 static const char USAGE[] =
     "usage: zonaro-cli check FILE [--strict]\n"
     "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--12h]\n"
-    "       zonaro-cli glance FILE [--at YYYY-MM-DDTHH:MMZ] [--here OFFSET] [--12h]\n"
+    "       zonaro-cli glance FILE [--at YYYY-MM-DDTHH:MMZ] [--here OFFSET] [--workday START-END] [--12h]\n"
     "       zonaro-cli zones [PATTERN]\n"
     "       zonaro-cli version\n";
 
@@ -238,20 +238,45 @@ static bool ParseViewerOffset(const char* text, long* seconds) {
     return true;
 }
 
-// The tooltip's lines, the list's first zone current as after a fresh load; 0 for no line limit.
-static int RunGlance(const char* path, const struct tm* utc, long viewerOffsetSeconds, bool twelveHour) {
+// The tooltip's lines, every one of them and aligned, the list's first zone current as after
+// a fresh load.
+static int RunGlance(const char* path, const struct tm* utc, const GlanceView* view, bool twelveHour) {
     WorldTimeList chain = {NULL, NULL, NULL};
     int result = LoadChain(path, &chain);
     if (result == EXIT_SOME_ACCEPTED) {
-        static char text[GLANCE_TEXT_SIZE];
-        BuildGlanceText(&chain, utc, viewerOffsetSeconds, twelveHour, 0x7fffffff, text, sizeof text);
-        for (const char* c = text; *c; ++c)
-            if (*c != '\r') putchar(*c);  // the text's CR LF line ends as this stream writes them
-        putchar('\n');
+        RecomputeTimes(chain.head, utc, twelveHour);
+        size_t zones = 0;
+        for (const WorldTimeEntry* e = chain.head; e; e = e->next) ++zones;
+        // Room for every line at its widest: marker, columns and their gaps, line end.
+        size_t size = (zones + 1) * (GLANCE_NAME_MAX + 2 * TIME_TEXT_SIZE + 64);
+        char* text = (char*)malloc(size);
+        if (!text) {
+            fprintf(stderr, "zonaro-cli: out of memory\n");
+            result = EXIT_TROUBLE;
+        } else {
+            BuildGlanceText(&chain, utc, view, GLANCE_ALIGNED, 0x7fffffff, text, size);
+            for (const char* c = text; *c; ++c)
+                if (*c != '\r') putchar(*c);  // the text's CR LF line ends as this stream writes them
+            putchar('\n');
+            free(text);
+        }
         if (!chain.head) result = EXIT_NONE_ACCEPTED;
     }
     ClearList(&chain);
     return result;
+}
+
+// "START-END", whole hours: 9-18, 22-6 (past midnight), 0-24.
+static bool ParseWorkday(const char* text, int* start, int* end) {
+    char* stop = NULL;
+    long a = strtol(text, &stop, 10);
+    if (stop == text || *stop != '-' || !(stop[1] >= '0' && stop[1] <= '9')) return false;
+    const char* second = stop + 1;
+    long b = strtol(second, &stop, 10);
+    if (*stop != '\0' || a < 0 || a > 23 || b < 1 || b > 24) return false;
+    *start = (int)a;
+    *end = (int)b;
+    return true;
 }
 
 static int UsageError(const char* problem, const char* detail) {
@@ -316,7 +341,7 @@ int main(int argc, char** argv) {
     if (!glance && strcmp(command, "times") != 0) return UsageError("unknown command: ", command);
 
     bool twelveHour = false, atGiven = false;
-    long viewerOffsetSeconds = 0;
+    GlanceView view = {0, GLANCE_WORKDAY_START, GLANCE_WORKDAY_END};
     struct tm utc = {};
     for (int i = 3; i < argc; ++i) {
         if (strcmp(argv[i], "--12h") == 0) {
@@ -328,8 +353,12 @@ int main(int argc, char** argv) {
             atGiven = true;
         } else if (glance && strcmp(argv[i], "--here") == 0) {
             if (i + 1 >= argc) return UsageError("--here needs an offset like +1 or -3:30", "");
-            if (!ParseViewerOffset(argv[++i], &viewerOffsetSeconds))
+            if (!ParseViewerOffset(argv[++i], &view.viewerOffsetSeconds))
                 return UsageError("invalid --here (want an offset like +1 or -3:30): ", argv[i]);
+        } else if (glance && strcmp(argv[i], "--workday") == 0) {
+            if (i + 1 >= argc) return UsageError("--workday needs hours like 9-18", "");
+            if (!ParseWorkday(argv[++i], &view.workdayStart, &view.workdayEnd))
+                return UsageError("invalid --workday (want hours like 9-18 or 22-6): ", argv[i]);
         } else {
             return UsageError("unknown option: ", argv[i]);
         }
@@ -343,5 +372,5 @@ int main(int argc, char** argv) {
         }
         utc = *broken;
     }
-    return glance ? RunGlance(path, &utc, viewerOffsetSeconds, twelveHour) : RunTimes(path, &utc, twelveHour);
+    return glance ? RunGlance(path, &utc, &view, twelveHour) : RunTimes(path, &utc, twelveHour);
 }
