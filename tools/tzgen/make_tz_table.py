@@ -27,16 +27,40 @@ def read_version(zoneinfo):
 
 
 def read_names(zoneinfo):
-    """Zone and link names of the database, from its source text."""
-    names = []
+    """Zone names and link names of the database, from its source text, as {name: target}:
+    None for a zone, the name a link stands for otherwise."""
+    names = {}
     with open(os.path.join(zoneinfo, "tzdata.zi"), encoding="ascii") as f:
         for line in f:
             fields = line.split()
             if len(fields) >= 2 and fields[0] == "Z":
-                names.append(fields[1])
+                names[fields[1]] = None
             elif len(fields) >= 3 and fields[0] == "L":
-                names.append(fields[2])
-    return sorted(set(n for n in names if "/" in n))
+                names.setdefault(fields[2], fields[1])
+    return names
+
+
+def zone_files(zoneinfo, names):
+    """{name: compiled file} for every name with a "/" in it. A link whose own file is missing
+    (a distribution may ship old links apart) is read from the file of the zone it stands for;
+    a name with no file at all is left out. Each such name is said on stderr."""
+    files = {}
+    for n in sorted(x for x in names if "/" in x):
+        path = os.path.join(zoneinfo, n)
+        if os.path.isfile(path):
+            files[n] = path
+            continue
+        target, seen = names[n], {n}
+        while target is not None and target not in seen and not os.path.isfile(os.path.join(zoneinfo, target)):
+            seen.add(target)
+            target = names.get(target)
+        if target is not None and target not in seen:
+            files[n] = os.path.join(zoneinfo, target)
+            print("make_tz_table: %s has no file; read from %s, the zone tzdata.zi links it to" % (n, target),
+                  file=sys.stderr)
+        else:
+            print("make_tz_table: %s has no file; left out" % n, file=sys.stderr)
+    return files
 
 
 def read_tzif(path):
@@ -176,10 +200,13 @@ def zone_record(path):
     types, transitions, footer = read_tzif(path)
     initial = types[0]
     later = []
-    for t, i in transitions:
+    for k, (t, i) in enumerate(transitions):
+        # A slim file ends where its rule takes over, often with a change that changes nothing
+        # (a zone starting to follow a rule): that one is kept, as the rule holds only from it.
+        last_of_file = footer and k == len(transitions) - 1
         if t <= 0:
             initial = types[i]
-        elif (later[-1][1] if later else initial) != types[i]:
+        elif (later[-1][1] if later else initial) != types[i] or last_of_file:
             later.append((t, types[i]))
     if not footer:
         # No rule: the last type holds for ever; keep every transition.
@@ -229,8 +256,8 @@ def main():
     args = ap.parse_args()
 
     version = read_version(args.zoneinfo)
-    names = read_names(args.zoneinfo)
-    names.sort(key=lambda n: n.lower())
+    files = zone_files(args.zoneinfo, read_names(args.zoneinfo))
+    names = sorted(files, key=lambda n: n.lower())
     for a, b in zip(names, names[1:]):
         if a.lower() == b.lower():
             sys.exit("make_tz_table: %s and %s differ only in case" % (a, b))
@@ -248,7 +275,7 @@ def main():
         return type_index[t]
 
     for n in names:
-        initial, stored, footer = zone_record(os.path.join(args.zoneinfo, n))
+        initial, stored, footer = zone_record(files[n])
         key = (initial, tuple(stored), footer)
         if key not in zone_index:
             r = -1

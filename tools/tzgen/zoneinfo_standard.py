@@ -2,17 +2,14 @@
 """Every zone's standard offset (its offset less daylight saving) from Python's own zoneinfo,
 at a few instants from 1975 to 2045, as rows a C++ test includes.
 
-The names are the zone table's own (read as make_tz_table.py reads them); a name whose compiled
-file is missing is left out, as the table leaves it out.
+The names are the zone table's own, read from the same files as make_tz_table.py reads them.
 """
 import datetime
 import os
 import sys
-import zoneinfo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_tz_table import read_names  # noqa: E402
-from zoneinfo_expected import read_arguments, write_rows  # noqa: E402
+from zoneinfo_expected import read_arguments, read_zone, write_rows, zone_files  # noqa: E402
 
 # Midday UTC in January and July of years inside the table and past its last change.
 INSTANTS = [
@@ -24,10 +21,9 @@ INSTANTS = [
 def main():
     args = read_arguments()
     rows = []
-    for name in read_names(args.zoneinfo):
-        if not os.path.isfile(os.path.join(args.zoneinfo, name)):
-            continue
-        zone = zoneinfo.ZoneInfo(name)
+    files = zone_files(args.zoneinfo)
+    for name in sorted(files):
+        zone = read_zone(name, files[name])
         for t in INSTANTS:
             d = datetime.datetime.fromtimestamp(t, zone)
             standard = int((d.utcoffset() - d.dst()).total_seconds())
