@@ -23,7 +23,8 @@ static const char USAGE[] =
     "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--12h]\n"
     "       zonaro-cli glance FILE [--at YYYY-MM-DDTHH:MMZ] [--here OFFSET] [--workday START-END] [--12h]\n"
     "       zonaro-cli zones [PATTERN]\n"
-    "       zonaro-cli version\n";
+    "       zonaro-cli version\n"
+    "--at is a UTC minute from 1970-01-01T00:00Z on (the zone table starts in 1970)\n";
 
 // The loader's buffers: one line, five tokens and the rest of the line, 4096 bytes each.
 // Static, so that the console program's stack holds none of them.
@@ -350,6 +351,9 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return UsageError("--at needs a time like 2026-07-01T12:00Z", "");
             if (!ParseUtcMinute(argv[++i], &utc))
                 return UsageError("invalid --at (want a real UTC minute, YYYY-MM-DDTHH:MMZ): ", argv[i]);
+            // Earlier instants would get a zone's 1970 offset, which is often not what it was then.
+            if (utc.tm_year < 70)
+                return UsageError("--at before 1970 is refused: the zone table starts in 1970: ", argv[i]);
             atGiven = true;
         } else if (glance && strcmp(argv[i], "--here") == 0) {
             if (i + 1 >= argc) return UsageError("--here needs an offset like +1 or -3:30", "");
