@@ -242,6 +242,11 @@ TEST_F(HostFiles, EveryPathUpToMaxPathIsWritable) {
         EXPECT_EQ(HostLogCount("write "), 0);
         DeleteFileA(path.c_str());
     }
+    // One character more than a path may hold: refused, said in the log, nothing left.
+    std::string tooLong = deep + std::string(260 - deep.size() - 3, 'f') + ".rc";
+    HostClearLog();
+    WriteInt(tooLong.c_str(), "zonaro.x:", -7);
+    EXPECT_TRUE(HostLogHas("write failed " + tooLong + "|zonaro.x:"));
     // Nothing but the files written is ever left in the folder.
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((deep + "*").c_str(), &found);

@@ -199,6 +199,28 @@ struct DeepFolder {
         module = LoadLibraryA(dll.c_str());
         return module != NULL;
     }
+    // Written through the long-path form, as the path may be past what the ANSI calls take.
+    bool WriteFile(const std::string& name, const std::string& text) const {
+        std::string path = folder + name;
+        std::wstring wide = L"\\\\?\\" + std::wstring(path.begin(), path.end());
+        HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        DWORD written = 0;
+        bool ok = ::WriteFile(file, text.data(), (DWORD)text.size(), &written, NULL) && written == text.size();
+        CloseHandle(file);
+        return ok;
+    }
+    std::string ReadFile(const std::string& name) const {
+        std::string path = folder + name, text;
+        std::wstring wide = L"\\\\?\\" + std::wstring(path.begin(), path.end());
+        HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        if (file == INVALID_HANDLE_VALUE) return text;
+        char buffer[4096];
+        DWORD got = 0;
+        while (::ReadFile(file, buffer, sizeof buffer, &got, NULL) && got) text.append(buffer, got);
+        CloseHandle(file);
+        return text;
+    }
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
         std::wstring pattern = dirs.empty() ? L"" : dirs.back() + L"\\*";
@@ -214,7 +236,8 @@ struct DeepFolder {
     }
     ~DeepFolder() {
         if (module) FreeLibrary(module);
-        if (!dirs.empty()) DeleteFileW((dirs.back() + L"\\z.dll").c_str());
+        for (const std::string& name : Files())
+            if (!dirs.empty()) DeleteFileW((dirs.back() + L"\\" + std::wstring(name.begin(), name.end())).c_str());
         for (auto d = dirs.rbegin(); d != dirs.rend(); ++d) RemoveDirectoryW(d->c_str());
     }
 };
@@ -233,9 +256,25 @@ std::string UseStyleWithSettingsKeys() {
     return style;
 }
 
+// A volume without short (8.3) names answers with the long path itself, as Windows does.
+void* gRealGetShortPathNameA;
+DWORD WINAPI NoShortPathNameA(LPCSTR path, LPSTR buffer, DWORD size) {
+    DWORD length = (DWORD)strlen(path);
+    if (length >= size) return length + 1;
+    memcpy(buffer, path, length + 1);
+    return length;
+}
+
+struct NoShortNames {
+    NoShortNames() { gRealGetShortPathNameA = ReplaceImport("kernel32.dll", "GetShortPathNameA", (void*)NoShortPathNameA); }
+    ~NoShortNames() { ReplaceImport("kernel32.dll", "GetShortPathNameA", gRealGetShortPathNameA); }
+};
+
 TEST(Settings, FolderTooDeepForTheFileNameCreatesNothingAndUsesDefaults) {
     HostOptions options;
     HostStart(options);
+    NoShortNames noShortNames;
+    ASSERT_NE(gRealGetShortPathNameA, nullptr);
     std::string style = UseStyleWithSettingsKeys();
     {
         DeepFolder deep;
@@ -258,6 +297,8 @@ TEST(Settings, FolderTooDeepForTheFileNameCreatesNothingAndUsesDefaults) {
 TEST(Settings, OnlineListPathTooLongSwitchesOnlineModeOffAndSaysWhy) {
     HostOptions options;
     HostStart(options);
+    NoShortNames noShortNames;
+    ASSERT_NE(gRealGetShortPathNameA, nullptr);
     {
         DeepFolder deep;
         ASSERT_TRUE(deep.Make(250)) << deep.folder.size();
@@ -277,6 +318,35 @@ TEST(Settings, OnlineListPathTooLongSwitchesOnlineModeOffAndSaysWhy) {
         std::sort(files.begin(), files.end());
         EXPECT_EQ(files, (std::vector<std::string>{"z.dll", "zonaro.rc"}));
         DeleteFileA(rc.c_str());   // so that the folders can go
+    }
+    HostStop();
+}
+
+// Room for "zonaro.rc" alone (259 characters): the list, one character longer, is reached
+// through the folder's short name, so it loads and the zone is saved at stop like anywhere else.
+TEST(Settings, AFolderWithRoomForTheSettingsFileAloneReachesItsListThroughItsShortName) {
+    HostOptions options;
+    HostStart(options);
+    {
+        DeepFolder deep;
+        ASSERT_TRUE(deep.Make(250)) << deep.folder.size();
+        ASSERT_EQ(deep.folder.size() + strlen("zonaro.rc"), 259u);
+        ASSERT_TRUE(deep.WriteFile("zonaro.rc", kDefaultRc));
+        ASSERT_TRUE(deep.WriteFile("zonaro.ini", "*WorldTime Oslo + 1 EU\r\n*WorldTime Lima - 5 PE\r\n"));
+        ASSERT_EQ(beginPlugin(deep.module), 0);
+        ASSERT_FALSE(gState.listEmpty);
+        EXPECT_STREQ(gState.list.head->name, "Oslo");
+        EXPECT_TRUE(FileExists(gState.iniPath)) << gState.iniPath;
+        EXPECT_TRUE(FileExists(gState.rcPath)) << gState.rcPath;
+        HostBroadcast("@Zonaro ChangeTo Lima");
+        EXPECT_TRUE(HostLogHas("status Zonaro -> Lima selected!"));
+        endPlugin(deep.module);
+        EXPECT_EQ(HostLogCount("write "), 0);
+        std::string rc = deep.ReadFile("zonaro.rc");
+        EXPECT_NE(rc.find("\r\nzonaro.selected: Lima\r\n"), std::string::npos) << rc;
+        std::vector<std::string> files = deep.Files();
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"z.dll", "zonaro.ini", "zonaro.rc"}));
     }
     HostStop();
 }
