@@ -55,7 +55,7 @@ HWND HostSlitWindow();     // null without a slit
 //   "broadcast TEXT"                  HostBroadcast, also a menu choice
 //   "reconfigure"                     HostReconfigure
 //   "menu no item COMMAND"            HostChooseMenuItem named a command the shown menu lacks
-// Quarn.exe adds "screenshot FILE" / "screenshot failed FILE", "script error LINE",
+// Quarn.exe adds "screenshot FILE" / "screenshot failed FILE", "script error line N: LINE",
 // "plugin not loaded PATH" / "plugin has no start PATH" / "plugin did not start PATH".
 std::vector<std::string> HostEvents();
 void HostClearLog();

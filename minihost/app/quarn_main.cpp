@@ -5,7 +5,8 @@
 //
 // Script lines, one command each, of up to 64 KiB; the file is read as bytes, so a Ctrl-Z is
 // text like any other ('#' starts a comment line; PLUGIN is the 0-based index of a plugin on
-// the command line):
+// the command line, never its name). A line not understood, in its command or its arguments,
+// is logged with its number ("script error line N: LINE") and makes the run exit 1:
 //   wait MS                         run the message loop for MS milliseconds
 //   broadcast TEXT                  as a menu choice would
 //   mouse PLUGIN MESSAGE [W [X Y]]  send a mouse message (by name) to the plugin's window;
@@ -197,10 +198,44 @@ static WPARAM MouseWParam(UINT message, const char* given)
     return (WPARAM)value;
 }
 
+// The text after the command word and its blanks.
+static const char* RestOfLine(const char* line)
+{
+    while (*line == ' ' || *line == '\t') ++line;
+    while (*line && *line != ' ' && *line != '\t') ++line;
+    while (*line == ' ' || *line == '\t') ++line;
+    return line;
+}
+
+// A whole number, in decimal or (0x) hexadecimal, with an optional sign.
+static bool IsNumber(const char* text)
+{
+    char* end = NULL;
+    strtol(text, &end, 0);
+    return text[0] && end && *end == '\0';
+}
+
+static bool IsIndex(const char* text)
+{
+    if (!text[0]) return false;
+    for (const char* c = text; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
+    return true;
+}
+
+// A plugin's window by its index; NULL for a text that is no index of a running plugin.
+static HWND PluginWindowAt(const char* index)
+{
+    return IsIndex(index) && strlen(index) < 4 ? PluginWindow(atoi(index)) : NULL;
+}
+
 static bool RunMouse(char** tokens, int count)
 {
     UINT message;
-    HWND w = count >= 3 ? PluginWindow(atoi(tokens[1])) : NULL;
+    if (count != 3 && count != 4 && count != 6) return false;
+    for (int i = 3; i < count; ++i)
+        if (!IsNumber(tokens[i])) return false;
+    HWND w = PluginWindowAt(tokens[1]);
     if (!w || !FindMouseMessage(tokens[2], &message)) return false;
     RECT r;
     GetClientRect(w, &r);
@@ -217,17 +252,19 @@ static bool RunMouse(char** tokens, int count)
     return true;
 }
 
+// "menu", "menu PLUGIN", "menu choose COMMAND" or "menu PLUGIN choose COMMAND".
 static bool RunMenu(char** tokens, int count, const char* line)
 {
-    int index = count >= 2 && tokens[1][0] >= '0' && tokens[1][0] <= '9' ? atoi(tokens[1]) : 0;
-    int next = count >= 2 && tokens[1][0] >= '0' && tokens[1][0] <= '9' ? 2 : 1;
-    HWND w = PluginWindow(index);
+    bool indexed = count >= 2 && IsIndex(tokens[1]);
+    int next = indexed ? 2 : 1;
+    HWND w = indexed ? PluginWindowAt(tokens[1]) : PluginWindow(0);
     if (!w) return false;
-    if (next < count && strcmp(tokens[next], "choose") == 0) {
+    if (next < count) {
+        if (strcmp(tokens[next], "choose") != 0 || next + 1 >= count) return false;
         // The command is the rest of the line after "choose ".
-        const char* command = strstr(line, "choose") + 6;
-        while (*command == ' ') ++command;
-        HostChooseMenuItem(command);
+        const char* choose = RestOfLine(line);
+        if (indexed) choose = RestOfLine(choose);
+        HostChooseMenuItem(RestOfLine(choose));
     }
     SendMessageA(w, WM_RBUTTONUP, 0, MAKELPARAM(1, 1));
     return true;
@@ -235,7 +272,7 @@ static bool RunMenu(char** tokens, int count, const char* line)
 
 static bool RunScreenshot(char** tokens, int count)
 {
-    HWND w = count >= 3 ? PluginWindow(atoi(tokens[1])) : NULL;
+    HWND w = count == 3 ? PluginWindowAt(tokens[1]) : NULL;
     if (!w) return false;
     char path[MAX_PATH];
     ToHostPath(path, sizeof path, tokens[2]);
@@ -243,15 +280,6 @@ static bool RunScreenshot(char** tokens, int count)
     bool ok = HostScreenshot(w, path);
     HostLog(std::string(ok ? "screenshot " : "screenshot failed ") + path);
     return ok;
-}
-
-// The text after the command word and its blanks.
-static const char* RestOfLine(const char* line)
-{
-    while (*line == ' ' || *line == '\t') ++line;
-    while (*line && *line != ' ' && *line != '\t') ++line;
-    while (*line == ' ' || *line == '\t') ++line;
-    return line;
 }
 
 // The line cut into tokens; static, as a 64 KiB line does not belong on the stack.
@@ -267,13 +295,14 @@ static bool RunScriptLine(const char* line)
     for (char* t = strtok(copy, " \t"); t && count < 8; t = strtok(NULL, " \t")) tokens[count++] = t;
     if (count == 0 || tokens[0][0] == '#') return true;
     const char* word = tokens[0];
-    if (strcmp(word, "wait") == 0 && count >= 2) HostPump(atoi(tokens[1]));
+    if (strcmp(word, "wait") == 0 && count == 2 && IsIndex(tokens[1]) && strlen(tokens[1]) < 10)
+        HostPump(atoi(tokens[1]));
     else if (strcmp(word, "broadcast") == 0) HostBroadcast(RestOfLine(line));
     else if (strcmp(word, "mouse") == 0) return RunMouse(tokens, count);
     else if (strcmp(word, "menu") == 0) return RunMenu(tokens, count, line);
     else if (strcmp(word, "screenshot") == 0) return RunScreenshot(tokens, count);
-    else if (strcmp(word, "stop") == 0) StopPlugins();
-    else if (strcmp(word, "reconfigure") == 0) HostReconfigure();
+    else if (strcmp(word, "stop") == 0 && count == 1) StopPlugins();
+    else if (strcmp(word, "reconfigure") == 0 && count == 1) HostReconfigure();
     else if (strcmp(word, "style") == 0 && count >= 2) {
         char path[MAX_PATH];
         ToHostPath(path, sizeof path, RestOfLine(line));
@@ -293,10 +322,10 @@ static void RunScript(const char* path)
     }
     char* line = gScriptLine;
     RawLineResult read;
-    while ((read = ReadRawLine(script, line, SCRIPT_LINE_SIZE)) != RAW_LINE_END) {
+    for (int number = 1; (read = ReadRawLine(script, line, SCRIPT_LINE_SIZE)) != RAW_LINE_END; ++number) {
         if (read == RAW_LINE_OK && RunScriptLine(line)) continue;
-        HostLog(read == RAW_LINE_OK ? std::string("script error ") + line
-                                    : std::string("script error: a line longer than 64 KiB"));
+        HostLog("script error line " + std::to_string(number) + ": " +
+                (read == RAW_LINE_OK ? std::string(line) : std::string("a line longer than 64 KiB")));
         gFailed = true;
     }
     fclose(script);

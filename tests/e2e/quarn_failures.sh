@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Quarn.exe reports what went wrong in its exit code and its log: a plugin that does not load,
-# and a script line it does not understand; the run still ends on its own.
+# and every script line it does not understand, by its number; the run still ends on its own.
 # Usage: quarn_failures.sh QUARN_EXE ZONARO_DLL SOURCE_DIR
 set -euo pipefail
 quarn="$1"; dll="$2"; src="$3"
@@ -14,11 +14,38 @@ rc=0; run --log "$work/events.log" --script "$work/ok.script" "$work/missing.dll
 [ "$rc" -eq 1 ] || fail "missing plugin: exit $rc, not 1"
 grep -qxF "plugin not loaded Z:${work//\//\\}\\missing.dll" "$work/events.log" || fail "missing plugin not logged"
 
+# Each line below but the good ones is wrong in its command or its arguments: a plugin named
+# instead of its index, a word where a number belongs, a missing or an extra argument.
 cp "$dll" "$work/zonaro.dll"
-printf 'wait 50\nfrobnicate 3\nmouse 5 WM_LBUTTONDBLCLK\nstop\n' >"$work/bad.script"
+bad=(
+  "frobnicate 3"
+  "mouse 5 WM_LBUTTONDBLCLK"
+  "menu zonaro.dll choose @Zonaro ToggleAutoCycle"
+  "menu zonaro.dll"
+  "menu 0 choose"
+  "menu 0 pick @Zonaro ToggleAutoCycle"
+  "mouse zonaro.dll WM_LBUTTONDBLCLK"
+  "mouse 0 WM_MOUSEWHEEL up"
+  "mouse 0 WM_LBUTTONDOWN 0 10"
+  "wait"
+  "wait soon"
+  "screenshot 0"
+  "reconfigure now"
+)
+{
+  echo "wait 50"
+  for line in "${bad[@]}"; do echo "$line"; done
+  echo "menu 0 choose @Zonaro Toggle12HourDisplay"
+  echo "wait 300"
+  echo "stop"
+} >"$work/bad.script"
 rc=0; run --log "$work/events.log" --script "$work/bad.script" "$work/zonaro.dll" || rc=$?
 [ "$rc" -eq 1 ] || fail "bad script: exit $rc, not 1"
-grep -qxF "script error frobnicate 3" "$work/events.log" || fail "unknown command not logged"
-grep -qxF "script error mouse 5 WM_LBUTTONDBLCLK" "$work/events.log" || fail "plugin index out of range not logged"
+for i in "${!bad[@]}"; do
+  grep -qxF "script error line $((i + 2)): ${bad[$i]}" "$work/events.log" || fail "line $((i + 2)) not logged: ${bad[$i]}"
+done
+[ "$(grep -c '^script error' "$work/events.log")" -eq "${#bad[@]}" ] || fail "a good line was logged as an error"
+! grep -q "^status Zonaro -> AutoCycle" "$work/events.log" || fail "a line not understood was run"
+grep -qF "status Zonaro -> 12 hour display" "$work/events.log" || fail "the good menu line after the bad ones did not run"
 grep -qxF "sticky remove" "$work/events.log" || fail "the plugin was not stopped after the bad lines"
 echo "quarn_failures: ok"
