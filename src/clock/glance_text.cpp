@@ -3,9 +3,9 @@
 
 #include "clock/civil_date.h"
 #include "clock/tz_zone.h"
+#include "clock/zone_list.h"
 #include "clock/zone_time.h"
 #include "common/text.h"
-#include "config/world_time_list.h"
 
 #include <stdio.h>
 #include <string.h>

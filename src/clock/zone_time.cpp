@@ -4,7 +4,7 @@
 #include "clock/civil_date.h"
 #include "clock/tz_names.h"
 #include "clock/tz_zone.h"
-#include "config/world_time_list.h"
+#include "clock/zone_list.h"
 
 #include <string.h>
 

@@ -1,48 +1,9 @@
-// The chain of zones: appending, moving the selection, finding by name, freeing, and judging list lines.
+// List lines: judging them, reading their offsets and making entries of them.
 #include "config/world_time_list.h"
-
-#include "clock/zone_time.h"
 
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
-
-void AppendEntry(WorldTimeList* list, WorldTimeEntry* entry) {
-    entry->next = NULL;
-    if (!list->head) {
-        entry->prev = NULL;
-        list->head = entry;
-        list->current = entry;
-    } else {
-        entry->prev = list->tail;
-        list->tail->next = entry;
-    }
-    list->tail = entry;
-}
-
-void SelectNext(WorldTimeList* list) {
-    list->current = list->current->next ? list->current->next : list->head;
-}
-
-void SelectPrevious(WorldTimeList* list) {
-    list->current = list->current->prev ? list->current->prev : list->tail;
-}
-
-WorldTimeEntry* FindEntry(const WorldTimeList* list, const char* name) {
-    for (WorldTimeEntry* e = list->head; e; e = e->next)
-        if (CompareNoCase(e->name, name) == 0) return e;
-    return NULL;
-}
-
-void ClearList(WorldTimeList* list) {
-    while (list->tail) {
-        WorldTimeEntry* taken = list->tail;
-        list->tail = taken->prev;
-        free(taken);
-    }
-    list->head = NULL;
-    list->current = NULL;
-}
 
 ListLineVerdict ClassifyListLine(int tokenCount, const char* const tokens[5]) {
     if (tokenCount != 5) return LINE_TOO_FEW_TOKENS;
@@ -63,21 +24,6 @@ const char* ListLineVerdictText(ListLineVerdict verdict) {
     case LINE_EMPTY_NAME: return "an empty name";
     }
     return "unknown";
-}
-
-WorldTimeEntry* NewEntry(const char* name, bool ahead, int hours, int minutes, const char* location) {
-    size_t nameSize = strlen(name) + 1, locationSize = strlen(location) + 1;
-    WorldTimeEntry* entry = (WorldTimeEntry*)calloc(1, sizeof *entry + nameSize + locationSize);
-    if (!entry) return NULL;
-    entry->name = (char*)(entry + 1);
-    entry->location = entry->name + nameSize;
-    memcpy(entry->name, name, nameSize);
-    memcpy(entry->location, location, locationSize);
-    entry->ahead = ahead;
-    entry->hours = hours;
-    entry->minutes = minutes;
-    entry->tzZone = ZoneForLocation(entry->location);
-    return entry;
 }
 
 WorldTimeEntry* NewEntryFromTokens(const char* const tokens[5]) {

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "config/config_files.h"
+#include "config/world_time_list.h"
 
 static const char kDefaultListText[] =
     "!----------------------------------------------------\r\n"

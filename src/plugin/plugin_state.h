@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include "common/text.h"
-#include "config/world_time_list.h"
+#include "clock/zone_list.h"
 #include "host/quarn_api.h"
 
 #define CLOCK_TIMER 1

@@ -1,6 +1,7 @@
 // The clock tick on the plugin's state: the minute test, forced refreshes and the empty list,
 // with a real window whose update region shows whether a repaint was asked for.
 #include "clock/zone_time.h"
+#include "config/world_time_list.h"
 #include "plugin/plugin_state.h"
 
 #include <gtest/gtest.h>
