@@ -1,4 +1,5 @@
 // Times SynchronizeOnline fetching one URL into a file, fastest of several rounds.
+#include "config/config.h"
 #include "minihost/harness.h"
 #include "plugin/plugin_state.h"
 

@@ -1,5 +1,6 @@
 // Times loading a list of 10,000 zones against reading the same file line by line, and counts
 // the heap the loaded list holds, under Wine.
+#include "config/config.h"
 #include "minihost/harness.h"
 #include "plugin/plugin_state.h"
 #include "tests/win/support/resource_count.h"

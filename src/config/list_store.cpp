@@ -3,6 +3,7 @@
 #include "config/list_store.h"
 
 #include "config/config_files.h"
+#include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 
 // "online.ini" where the last load found it, else in the plugin's folder, where a later

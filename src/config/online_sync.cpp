@@ -4,8 +4,10 @@
 
 #include <stdio.h>
 
+#include "config/config.h"
 #include "config/list_store.h"
 #include "config/web_request.h"
+#include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 
 // Streams the body into the temporary file and moves it over the old copy once it is whole.

@@ -1,8 +1,10 @@
 // The settings file: finding or creating it, and reading every key once at start-up.
-#include "plugin/plugin_state.h"
+#include "config/config.h"
 
 #include "clock/glance_text.h"
 #include "config/config_files.h"
+#include "plugin/plugin.h"
+#include "plugin/plugin_state.h"
 
 static const char kDefaultSettingsText[] =
     "zonaro.x: 0\r\n"

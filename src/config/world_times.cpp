@@ -1,11 +1,13 @@
 // The world-time list file: choosing it, creating the default one, reading it into the chain.
+#include "config/config.h"
+
+#include "config/config_files.h"
+#include "config/world_time_list.h"
+#include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 
 #include <stdio.h>
 #include <string.h>
-
-#include "config/config_files.h"
-#include "config/world_time_list.h"
 
 static const char kDefaultListText[] =
     "!----------------------------------------------------\r\n"

@@ -1,4 +1,6 @@
 // Error boxes, status texts and repaint requests: the plugin's only ways of speaking.
+#include "plugin/plugin.h"
+
 #include "plugin/plugin_state.h"
 
 void ShowErrorBox(const char* text) {

@@ -1,7 +1,11 @@
 // The four exports: start-up in its fixed order, shut-down in its fixed order, and the info table.
-#include "plugin/plugin_state.h"
+#include "plugin/plugin.h"
+
+#include "config/config.h"
 #include "config/online_sync.h"
+#include "plugin/plugin_state.h"
 #include "window/tooltip.h"
+#include "window/window.h"
 
 #include <string.h>
 

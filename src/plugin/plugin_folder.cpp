@@ -1,4 +1,6 @@
 // The plugin's own folder, found from the module handle the host passed at start.
+#include "plugin/plugin.h"
+
 #include "plugin/plugin_state.h"
 
 #include <string.h>

@@ -1,4 +1,4 @@
-// The plugin's one process-wide state record and the operations every part calls.
+// The plugin's one process-wide state record, its timers and its name.
 #pragma once
 #include <windows.h>
 #include "common/text.h"
@@ -74,42 +74,3 @@ struct PluginState {
 };
 
 extern PluginState gState;
-
-// plugin/ : start-up, shut-down and the messages every part sends.
-extern "C" {
-int beginPlugin(HINSTANCE module);
-int beginPluginEx(HINSTANCE module, HWND slit);
-void endPlugin(HINSTANCE module);
-const char* pluginInfo(int index);
-}
-void ShowErrorBox(const char* text);                 // caption "Zonaro 1.1b7", no owner
-void ShowOwnedErrorBox(HWND owner, const char* text);
-void SendStatusText(const char* text);               // HOST_STATUSTEXT to GetQNWnd()
-void Repaint();                                      // whole window, no erase
-// The plugin's own folder, with its trailing backslash, from its module handle.
-bool GetPluginFolder(char* folder, size_t size);
-
-// config/
-void ReadSettings();
-void WriteDefaultSettings();
-bool LoadWorldTimes();
-void WriteDefaultWorldTimes();
-void RestoreSelection();
-void OpenListInEditor();
-bool SynchronizeOnline();
-void ReloadWorldTimes();
-
-// clock/
-void UpdateClock();
-
-// window/
-void ReadStyle();
-void MeasureScreen();                 // screenWidth/screenHeight for the window's limits
-void KeepOnSomeMonitor();             // a window on no monitor moves onto the nearest one
-void Relayout();
-void FreeStyle();                     // the textures and the font ReadStyle made
-void PaintClock(HDC target);          // draws the whole window into any DC
-LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void ShowContextMenu();
-void HandleBroadcast(const char* text);
-void ToggleDocking();

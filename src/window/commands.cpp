@@ -1,7 +1,12 @@
 // The "@Zonaro" commands and the host's show and hide requests, as they arrive in broadcasts.
-#include "plugin/plugin_state.h"
+#include "window/window.h"
+
 #include "clock/tz_zone.h"
+#include "config/config.h"
+#include "plugin/plugin.h"
+#include "plugin/plugin_state.h"
 #include "window/broadcast_text.h"
+#include "window/tooltip.h"
 
 #include <stdio.h>
 
@@ -60,7 +65,7 @@ static void ToggleOnlineMode() {
 static void Toggle12HourDisplay() {
     gState.settings.twelveHourDisplay = !gState.settings.twelveHourDisplay;
     gState.forceRefresh = true;
-    UpdateClock();
+    UpdateClockAndTip();
     Repaint();
     static char status[TEXT_SIZE];
     FinishToggle("zonaro.12hour.display:", gState.settings.twelveHourDisplay, status,

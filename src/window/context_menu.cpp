@@ -1,4 +1,6 @@
 // The right-click menu: the switches with their check marks, the zones and the actions, built afresh each time.
+#include "window/window.h"
+
 #include "plugin/plugin_state.h"
 
 static Menu* MakeConfigurationMenu() {

@@ -1,4 +1,7 @@
 // Docking the window into the host's slit and taking it back to its saved floating position.
+#include "window/window.h"
+
+#include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 
 #include <stdio.h>

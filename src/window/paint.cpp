@@ -2,6 +2,7 @@
 #include "window/paint.h"
 
 #include "plugin/plugin_state.h"
+#include "window/window.h"
 #include "window/geometry.h"
 
 #include <string.h>

@@ -1,4 +1,6 @@
 // Reads the host's style into DisplayStyle, sizes the window for its texts and places it on screen.
+#include "window/window.h"
+
 #include "plugin/plugin_state.h"
 #include "window/geometry.h"
 

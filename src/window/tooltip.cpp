@@ -1,6 +1,7 @@
 // The all-zones tooltip: a standard tooltip control over the plugin window listing every zone.
 #include "window/tooltip.h"
 
+#include "clock/clock.h"
 #include "clock/glance_text.h"
 #include "plugin/plugin_state.h"
 
@@ -100,6 +101,11 @@ void UpdateGlanceTip(const struct tm* utc) {
     TOOLINFOA tool;
     FillToolInfo(&tool);
     SendMessageA(gTip, TTM_UPDATETIPTEXTA, 0, (LPARAM)&tool);
+}
+
+void UpdateClockAndTip() {
+    struct tm utc;
+    if (UpdateClock(&utc)) UpdateGlanceTip(&utc);
 }
 
 // The chain is never read here: while it is being rebuilt or has no entry the text is "[empty]".

@@ -1,4 +1,7 @@
 // The plugin window's message dispatch and its handlers for mouse, timers, moves and host changes.
+#include "window/window.h"
+
+#include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 #include "window/geometry.h"
 #include "window/paint.h"
@@ -72,7 +75,7 @@ static LRESULT OnMouseWheel(WPARAM wParam) {
 static LRESULT OnTimer(WPARAM timer) {
     if (gState.listEmpty) return 0;
     if (timer == CLOCK_TIMER) {
-        UpdateClock();
+        UpdateClockAndTip();
     } else if (timer == CYCLE_TIMER) {
         SelectNext(&gState.list);
         Repaint();

@@ -1,5 +1,6 @@
 // The clock tick on the plugin's state: the minute test, forced refreshes and the empty list,
 // with a real window whose update region shows whether a repaint was asked for.
+#include "clock/clock.h"
 #include "clock/zone_time.h"
 #include "config/world_time_list.h"
 #include "plugin/plugin_state.h"

@@ -1,4 +1,5 @@
 // "@Zonaro" commands and the host's show and hide requests, sent as broadcasts to the real window.
+#include "clock/clock.h"
 #include "clock/tz_zone.h"
 #include "plugin/plugin_state.h"
 #include "tests/win/support/plugin_case.h"

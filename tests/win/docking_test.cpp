@@ -2,6 +2,7 @@
 #include "plugin/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
+#include "window/window.h"
 
 #include <gtest/gtest.h>
 #include <string.h>

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock.h"
+#include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
+#include "window/window.h"
 
 namespace {
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock.h"
 #include "plugin/plugin_state.h"
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/loopback_server.h"
 #include "tests/win/support/plugin_case.h"
+#include "window/window.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "config/online_sync.h"
 #include "plugin/plugin_state.h"
 #include "tests/win/support/loopback_server.h"

@@ -1,9 +1,11 @@
 // Painting checked on real pixels: gradients, panel, both rows, "[empty]", '&', ellipsis, no GDI leak.
+#include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 #include "window/geometry.h"
+#include "window/window.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

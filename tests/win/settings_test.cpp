@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 #include "window/geometry.h"
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
+#include "window/window.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 #include "window/geometry.h"
+#include "window/window.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

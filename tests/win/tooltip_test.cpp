@@ -6,6 +6,7 @@
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 #include "window/tooltip.h"
+#include "window/window.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock.h"
+#include "config/config.h"
 #include "plugin/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"

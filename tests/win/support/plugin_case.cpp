@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 
 // Under Xvfb there is no window manager, and Wine waits two seconds for one each time a shown

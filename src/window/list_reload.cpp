@@ -1,6 +1,11 @@
 // Reloading the whole list while the plugin runs, with the chain guarded from the window's
 // handlers until the new one is complete.
+#include "window/window.h"
+
+#include "config/config.h"
+#include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
+#include "window/tooltip.h"
 
 // An error box shown by a download inside the reload runs its own message loop; a command
 // arriving through it must not start a second reload over the half-built chain.
@@ -18,7 +23,7 @@ void ReloadWorldTimes() {
     if (LoadWorldTimes()) {
         RestoreSelection();
         gState.forceRefresh = true;
-        UpdateClock();
+        UpdateClockAndTip();
         Relayout();
         if (gState.settings.dockedToSlit) SendMessageA(gState.slitWindow, SLIT_UPDATE, 0, 0);
         Repaint();

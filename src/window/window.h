@@ -1,0 +1,17 @@
+// The plugin window: its style and place, painting, the window procedure, the menu, the
+// "@Zonaro" commands, docking and the reload of the list.
+#pragma once
+#include <windows.h>
+
+void ReadStyle();
+void MeasureScreen();                 // screenWidth/screenHeight for the window's limits
+void KeepOnSomeMonitor();             // a window on no monitor moves onto the nearest one
+void Relayout();
+void FreeStyle();                     // the textures and the font ReadStyle made
+void PaintClock(HDC target);          // draws the whole window into any DC
+LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void ShowContextMenu();
+void HandleBroadcast(const char* text);
+void ToggleDocking();
+// Reads the list afresh and shows it: times, size and place, the slit's place.
+void ReloadWorldTimes();
