@@ -9,3 +9,20 @@ void WriteDefaultWorldTimes();
 void RestoreSelection();
 void OpenListInEditor();
 bool SynchronizeOnline();
+
+// The switches of the settings file, each written when its command changes it.
+enum SettingSwitch {
+    SWITCH_ALWAYS_ON_TOP,
+    SWITCH_SNAP_WINDOW,
+    SWITCH_TRANSPARENCY,
+    SWITCH_DOCKED_TO_SLIT,
+    SWITCH_TWELVE_HOUR_DISPLAY,
+    SWITCH_AUTO_CYCLE,
+    SWITCH_ONLINE,
+    SWITCH_COUNT
+};
+// The writers and the one reader after start-up; without a settings file they do nothing.
+void SaveSwitch(SettingSwitch which, bool value);
+void SavePosition();                       // settings.x and settings.y, the floating position
+void RestoreSavedPosition();               // settings.x and settings.y as saved
+void SaveSelectedName(const char* name);

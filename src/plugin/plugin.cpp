@@ -128,15 +128,11 @@ extern "C" int beginPluginEx(HINSTANCE module, HWND slit) {
 extern "C" void endPlugin(HINSTANCE module) {
     KillTimer(gState.pluginWindow, CLOCK_TIMER);
     if (gState.settings.autoCycle) KillTimer(gState.pluginWindow, CYCLE_TIMER);
-    // An empty rcPath means the settings file could not be named; nothing is written then.
-    if (gState.settings.dockedToSlit) {
+    if (gState.settings.dockedToSlit)
         SendMessageA(gState.slitWindow, SLIT_REMOVE, 0, (LPARAM)gState.pluginWindow);
-    } else if (gState.rcPath[0]) {
-        WriteInt(gState.rcPath, "zonaro.x:", gState.settings.x);
-        WriteInt(gState.rcPath, "zonaro.y:", gState.settings.y);
-    }
-    if (gState.list.current && gState.rcPath[0])
-        WriteString(gState.rcPath, "zonaro.selected:", gState.list.current->name);
+    else
+        SavePosition();
+    if (gState.list.current) SaveSelectedName(gState.list.current->name);
     ClearList(&gState.list);
     SendMessageA(gState.hostWindow, HOST_UNSUBSCRIBE, (WPARAM)gState.pluginWindow,
                  (LPARAM)kSubscribedMessages);

@@ -14,15 +14,10 @@ static bool Docked() {
     return gState.settings.dockedToSlit;
 }
 
-// An empty rcPath means the settings file could not be named; nothing is written then.
-static void WriteSetting(const char* key, bool value) {
-    if (gState.rcPath[0]) WriteBool(gState.rcPath, key, value);
-}
-
 // Every toggle ends alike: the value in memory after its effect is written, then announced.
 // Each kind of status text has a buffer of its own, passed in as status.
-static void FinishToggle(const char* key, bool value, char (&status)[TEXT_SIZE], const char* format) {
-    WriteSetting(key, value);
+static void FinishToggle(SettingSwitch which, bool value, char (&status)[TEXT_SIZE], const char* format) {
+    SaveSwitch(which, value);
     snprintf(status, sizeof status, format, value ? "enabled" : "disabled");
     SendStatusText(status);
 }
@@ -48,7 +43,7 @@ static void ChangeTo(const char* name) {
     }
     gState.list.current = found;
     Repaint();
-    if (gState.rcPath[0]) WriteString(gState.rcPath, "zonaro.selected:", found->name);
+    SaveSelectedName(found->name);
     static char selected[TEXT_SIZE];
     snprintf(selected, sizeof selected, "Zonaro -> %s selected!", found->name);
     SendStatusText(selected);
@@ -59,7 +54,7 @@ static void ToggleOnlineMode() {
     gState.settings.online = !gState.settings.online;
     ReloadWorldTimes();
     static char status[TEXT_SIZE];
-    FinishToggle("zonaro.online:", gState.settings.online, status, "Zonaro -> Online mode %s!");
+    FinishToggle(SWITCH_ONLINE, gState.settings.online, status, "Zonaro -> Online mode %s!");
 }
 
 static void Toggle12HourDisplay() {
@@ -68,7 +63,7 @@ static void Toggle12HourDisplay() {
     UpdateClockAndTip();
     Repaint();
     static char status[TEXT_SIZE];
-    FinishToggle("zonaro.12hour.display:", gState.settings.twelveHourDisplay, status,
+    FinishToggle(SWITCH_TWELVE_HOUR_DISPLAY, gState.settings.twelveHourDisplay, status,
                  "Zonaro -> 12 hour display %s!");
 }
 
@@ -85,7 +80,7 @@ static void ToggleAutoCycle() {
         gState.settings.autoCycle = true;
     }
     static char status[TEXT_SIZE];
-    FinishToggle("zonaro.autocycle:", gState.settings.autoCycle, status, "Zonaro -> AutoCycle %s!");
+    FinishToggle(SWITCH_AUTO_CYCLE, gState.settings.autoCycle, status, "Zonaro -> AutoCycle %s!");
 }
 
 static void ToggleAlwaysOnTop() {
@@ -94,14 +89,14 @@ static void ToggleAlwaysOnTop() {
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     gState.settings.alwaysOnTop = onTop;
     static char status[TEXT_SIZE];
-    FinishToggle("zonaro.alwaysontop:", onTop, status, "Zonaro -> Always on top %s!");
+    FinishToggle(SWITCH_ALWAYS_ON_TOP, onTop, status, "Zonaro -> Always on top %s!");
 }
 
 // Takes effect from the next move of the window.
 static void ToggleSnapWindowToEdge() {
     gState.settings.snapWindow = !gState.settings.snapWindow;
     static char status[TEXT_SIZE];
-    FinishToggle("zonaro.snapwindow:", gState.settings.snapWindow, status,
+    FinishToggle(SWITCH_SNAP_WINDOW, gState.settings.snapWindow, status,
                  "Zonaro -> Snap window to edge %s!");
 }
 
@@ -111,7 +106,7 @@ static void ToggleTransparency() {
     SetTransparency(gState.pluginWindow, on ? (BYTE)(gState.settings.transparencyAlpha & 0xFF) : 255);
     gState.settings.transparency = on;
     static char status[TEXT_SIZE];
-    FinishToggle("zonaro.transparency:", on, status, "Zonaro -> Transparency %s!");
+    FinishToggle(SWITCH_TRANSPARENCY, on, status, "Zonaro -> Transparency %s!");
 }
 
 // The list is read again whether or not the download succeeded.

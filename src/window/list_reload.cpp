@@ -16,7 +16,7 @@ void ReloadWorldTimes() {
     gReloading = true;
     gState.listEmpty = true;
     if (gState.list.current) {
-        if (gState.rcPath[0]) WriteString(gState.rcPath, "zonaro.selected:", gState.list.current->name);
+        SaveSelectedName(gState.list.current->name);
         CopyText(gState.selectedName, sizeof gState.selectedName, gState.list.current->name);
     }
     ClearList(&gState.list);

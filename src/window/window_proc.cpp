@@ -1,6 +1,7 @@
 // The plugin window's message dispatch and its handlers for mouse, timers, moves and host changes.
 #include "window/window.h"
 
+#include "config/config.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 #include "window/geometry.h"
@@ -53,7 +54,7 @@ static LRESULT OnDoubleClick() {
     SelectNext(&gState.list);
     Repaint();
     const char* name = gState.list.current->name;
-    if (gState.rcPath[0]) WriteString(gState.rcPath, "zonaro.selected:", name);
+    SaveSelectedName(name);
     static char status[TEXT_SIZE];
     snprintf(status, sizeof status, "Zonaro -> %s selected!", name);
     SendStatusText(status);

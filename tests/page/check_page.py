@@ -105,6 +105,7 @@ def c_string(expr, defs):
 def setting_defaults(src):
     """Each key with its default: the file written on a first start must say what the reader assumes."""
     settings, defs = source(src, "src/config/settings.cpp"), header_strings(src)
+    defs.update(re.findall(r'^#define (\w+) "([^"]*)"$', settings, re.M))  # the key names
     text = re.search(r"kDefaultSettingsText\[\] =(.*?);", settings, re.S)
     written = {}
     for line in c_string(text.group(1), defs).split("\r\n") if text else []:
@@ -112,8 +113,8 @@ def setting_defaults(src):
             key, _, value = line.partition(" ")
             written[key] = value
     read_defaults = {}
-    for kind, key, default in re.findall(r'Setting(Int|Bool|Text)\("(zonaro\.[\w.]+:)", ([^,)]+)', settings):
-        read_defaults[key] = c_string(default, defs) if kind == "Text" else default.strip()
+    for kind, key, default in re.findall(r'Setting(Int|Bool|Text)\(("zonaro\.[\w.]+:"|KEY_\w+), ([^,)]+)', settings):
+        read_defaults[c_string(key, defs)] = c_string(default, defs) if kind == "Text" else default.strip()
     check(written == read_defaults and written, "defaults written on a first start %s differ from those read %s"
           % (sorted(set(written.items()) - set(read_defaults.items())),
              sorted(set(read_defaults.items()) - set(written.items()))))
