@@ -34,13 +34,17 @@ void AppendEntry(WorldTimeList* list, WorldTimeEntry* entry) {
     list->tail = entry;
 }
 
-void SelectNext(WorldTimeList* list) {
-    list->current = list->current->next ? list->current->next : list->head;
+WorldTimeEntry* NextEntry(const WorldTimeList* list) {
+    return list->current->next ? list->current->next : list->head;
 }
 
-void SelectPrevious(WorldTimeList* list) {
-    list->current = list->current->prev ? list->current->prev : list->tail;
+WorldTimeEntry* PreviousEntry(const WorldTimeList* list) {
+    return list->current->prev ? list->current->prev : list->tail;
 }
+
+void SelectNext(WorldTimeList* list) { list->current = NextEntry(list); }
+
+void SelectPrevious(WorldTimeList* list) { list->current = PreviousEntry(list); }
 
 WorldTimeEntry* FindEntry(const WorldTimeList* list, const char* name) {
     for (WorldTimeEntry* e = list->head; e; e = e->next)

@@ -26,6 +26,9 @@ struct WorldTimeList {
 };
 
 void AppendEntry(WorldTimeList* list, WorldTimeEntry* entry);
+// The entries after and before the current one, going round at either end (list not empty).
+WorldTimeEntry* NextEntry(const WorldTimeList* list);
+WorldTimeEntry* PreviousEntry(const WorldTimeList* list);
 void SelectNext(WorldTimeList* list);
 void SelectPrevious(WorldTimeList* list);
 WorldTimeEntry* FindEntry(const WorldTimeList* list, const char* name);

@@ -2,11 +2,15 @@
 // download of the online list, and the selection they remember.
 #pragma once
 
+struct WorldTimeEntry;
+
 void ReadSettings();
 void WriteDefaultSettings();
 bool LoadWorldTimes();
 void WriteDefaultWorldTimes();
-void RestoreSelection();
+// The entry the remembered name (selectedName) chooses, else the list's first; null while the
+// list is empty.
+WorldTimeEntry* RememberedEntry();
 void OpenListInEditor();
 bool SynchronizeOnline();
 

@@ -107,15 +107,9 @@ bool LoadWorldTimes() {
     return gState.list.head != NULL;
 }
 
-void RestoreSelection() {
-    if (!gState.list.head || !gState.selectedName[0]) return;
-    WorldTimeEntry* found = FindEntry(&gState.list, gState.selectedName);
-    if (found) {
-        gState.list.current = found;
-        Repaint();   // does nothing at start-up, before the window exists
-    } else {
-        gState.list.current = gState.list.head;
-    }
+WorldTimeEntry* RememberedEntry() {
+    WorldTimeEntry* found = gState.selectedName[0] ? FindEntry(&gState.list, gState.selectedName) : NULL;
+    return found ? found : gState.list.head;
 }
 
 // Always the local list, looked up afresh; it is opened only when it exists.

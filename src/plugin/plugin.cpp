@@ -79,7 +79,7 @@ static int StartPlugin(HINSTANCE module, HWND slit) {
     gState.transparencySupported = SystemSupportsTransparency();
     ReadSettings();
     gState.listEmpty = !LoadWorldTimes();
-    RestoreSelection();
+    if (!gState.listEmpty) SelectZone(RememberedEntry());
     ReadStyle();
     gState.forceRefresh = true;
 

@@ -41,8 +41,7 @@ static void ChangeTo(const char* name) {
         SendStatusText(notFound);
         return;
     }
-    gState.list.current = found;
-    Repaint();
+    SelectZone(found);
     SaveSelectedName(found->name);
     static char selected[TEXT_SIZE];
     snprintf(selected, sizeof selected, "Zonaro -> %s selected!", found->name);

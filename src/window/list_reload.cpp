@@ -21,7 +21,7 @@ void ReloadWorldTimes() {
     }
     ClearList(&gState.list);
     if (LoadWorldTimes()) {
-        RestoreSelection();
+        SelectZone(RememberedEntry());
         gState.forceRefresh = true;
         UpdateClockAndTip();
         Relayout();

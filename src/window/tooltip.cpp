@@ -9,8 +9,11 @@
 #include <string.h>
 
 static HWND gTip = NULL;
-// What the tooltip shows, built only where the clock has just recomputed the chain's times.
+// What the tooltip shows, built from the chain's times for the UTC minute the clock last
+// recomputed them for; no text is built before that first recompute.
 static char gTipText[GLANCE_TEXT_SIZE];
+static struct tm gTipMinute;
+static bool gTipHasMinute = false;
 
 static void FillToolInfo(TOOLINFOA* tool) {
     memset(tool, 0, sizeof *tool);
@@ -27,6 +30,7 @@ void CreateGlanceTip() {
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
     gTipText[0] = '\0';
+    gTipHasMinute = false;
     // Always shown, although the plugin window is never the active one. Owned by no window:
     // under Wine a window that owns a popup no longer becomes top-most, and the always-on-top
     // setting would stop working; the tip is destroyed at stop all the same.
@@ -93,14 +97,24 @@ static int TipLineLimit() {
     return lines > 1 ? lines : 1;
 }
 
-void UpdateGlanceTip(const struct tm* utc) {
-    if (!gTip) return;
-    GlanceView view = {ViewerOffsetSeconds(utc), gState.settings.workdayStart, gState.settings.workdayEnd};
-    BuildGlanceText(&gState.list, utc, &view, GLANCE_ALIGNED, TipLineLimit(), gTipText, sizeof gTipText);
+static void BuildTipText() {
+    GlanceView view = {ViewerOffsetSeconds(&gTipMinute), gState.settings.workdayStart, gState.settings.workdayEnd};
+    BuildGlanceText(&gState.list, &gTipMinute, &view, GLANCE_ALIGNED, TipLineLimit(), gTipText, sizeof gTipText);
     // A tooltip on screen asks for its text again and takes the new size.
     TOOLINFOA tool;
     FillToolInfo(&tool);
     SendMessageA(gTip, TTM_UPDATETIPTEXTA, 0, (LPARAM)&tool);
+}
+
+void UpdateGlanceTip(const struct tm* utc) {
+    if (!gTip) return;
+    gTipMinute = *utc;
+    gTipHasMinute = true;
+    BuildTipText();
+}
+
+void RefreshGlanceTip() {
+    if (gTip && gTipHasMinute) BuildTipText();
 }
 
 void UpdateClockAndTip() {

@@ -8,6 +8,8 @@ void CreateGlanceTip();
 void DestroyGlanceTip();
 // Rebuilds the text from the chain for the UTC minute the clock has just shown.
 void UpdateGlanceTip(const struct tm* utc);
+// The same minute's text again, after the selection changed.
+void RefreshGlanceTip();
 // The clock tick as the window runs it: the text follows every recompute.
 void UpdateClockAndTip();
 // The tooltip's control, null when there is none.

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+struct WorldTimeEntry;
+
 void ReadStyle();
 void MeasureScreen();                 // screenWidth/screenHeight for the window's limits
 void KeepOnSomeMonitor();             // a window on no monitor moves onto the nearest one
@@ -13,5 +15,8 @@ LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 void ShowContextMenu();
 void HandleBroadcast(const char* text);
 void ToggleDocking();
+// The one way the current zone changes while the plugin runs: the window shows it and the
+// tooltip marks it at once. Whatever the choice writes or announces is the caller's.
+void SelectZone(WorldTimeEntry* entry);
 // Reads the list afresh and shows it: times, size and place, the slit's place.
 void ReloadWorldTimes();

@@ -51,8 +51,7 @@ static LRESULT OnDisplayChange() {
 // A double-click is an explicit choice, so it is stored and announced.
 static LRESULT OnDoubleClick() {
     if (!gState.list.head) return 0;
-    SelectNext(&gState.list);
-    Repaint();
+    SelectZone(NextEntry(&gState.list));
     const char* name = gState.list.current->name;
     SaveSelectedName(name);
     static char status[TEXT_SIZE];
@@ -64,11 +63,7 @@ static LRESULT OnDoubleClick() {
 // One entry per message whatever the rotation; a rotation of 0 counts as away from the user.
 static LRESULT OnMouseWheel(WPARAM wParam) {
     if (!gState.list.head) return 0;
-    if ((short)HIWORD(wParam) < 0)
-        SelectNext(&gState.list);
-    else
-        SelectPrevious(&gState.list);
-    Repaint();
+    SelectZone((short)HIWORD(wParam) < 0 ? NextEntry(&gState.list) : PreviousEntry(&gState.list));
     return 0;
 }
 
@@ -78,8 +73,7 @@ static LRESULT OnTimer(WPARAM timer) {
     if (timer == CLOCK_TIMER) {
         UpdateClockAndTip();
     } else if (timer == CYCLE_TIMER) {
-        SelectNext(&gState.list);
-        Repaint();
+        SelectZone(NextEntry(&gState.list));
     }
     return 0;
 }

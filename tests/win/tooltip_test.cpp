@@ -1,5 +1,6 @@
-// The all-zones tooltip through the real control: its text, its updates on the clock's
-// recompute, "[empty]", hovering floating and docked, no leak over many hovers, its end at stop.
+// The all-zones tooltip through the real control: its text, its times updated on the clock's
+// recompute and its marker on every selection, "[empty]", hovering floating and docked, no leak
+// over many hovers, its end at stop.
 #include "clock/glance_text.h"
 #include "clock/zone_time.h"
 #include "plugin/plugin_state.h"
@@ -9,6 +10,7 @@
 #include "window/window.h"
 
 #include <commctrl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string>
@@ -132,7 +134,7 @@ TEST_F(TooltipTest, ControlHoldsEveryZoneInTheWindowsFormWithDayMarkers) {
     }
 }
 
-TEST_F(TooltipTest, TextFollowsTheClocksRecomputeOnly) {
+TEST_F(TooltipTest, TimesFollowTheClocksRecomputeOnly) {
     StartFloating();
     WorldTimeEntry* london = FindEntry(&gState.list, "London");
     ASSERT_NE(london, nullptr);
@@ -157,6 +159,56 @@ TEST_F(TooltipTest, TextFollowsTheClocksRecomputeOnly) {
         if (r.updates) {
             EXPECT_EQ(after, ExpectedText(&utc));
         }
+    }
+}
+
+// Each way of choosing a zone moves the marker at once, long before the clock's next recompute.
+TEST_F(TooltipTest, MarkerFollowsEveryKindOfSelectionAtOnce) {
+    StartFloating();
+    RECT r;
+    GetWindowRect(window, &r);
+    LPARAM centre = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    struct Row {
+        const char* kind;
+        std::function<void()> choose;
+        const char* selected;  // chosen from London, the second zone
+    } rows[] = {
+        {"double-click", [&] { SendMessageA(window, WM_NCLBUTTONDBLCLK, HTCAPTION, centre); }, "Pago_Pago"},
+        {"wheel towards the user", [&] { SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), centre); },
+         "Pago_Pago"},
+        {"wheel away", [&] { SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), centre); }, "Kiritimati"},
+        {"cycle timer", [&] { SendMessageA(window, WM_TIMER, CYCLE_TIMER, 0); }, "Pago_Pago"},
+        {"ChangeTo", [&] { HostBroadcast("@Zonaro ChangeTo kolkata"); }, "Kolkata"},
+        {"menu choice",
+         [&] {
+             HostChooseMenuItem("@Zonaro ChangeTo Kolkata");
+             SendMessageA(window, WM_NCRBUTTONUP, HTCAPTION, centre);
+             HostPump(50);
+         },
+         "Kolkata"},
+        {"reload of a list without London",
+         [&] {
+             ASSERT_TRUE(plugin.WriteIni("*WorldTime Kiritimati + 14 KI\r\n*WorldTime Kolkata + 5:30 IN\r\n"));
+             ReloadWorldTimes();
+         },
+         "Kiritimati"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        ASSERT_TRUE(plugin.WriteIni(kZones));
+        ReloadWorldTimes();
+        gState.list.current = FindEntry(&gState.list, "London");
+        ASSERT_NE(gState.list.current, nullptr);
+        gState.forceRefresh = true;
+        struct tm utc;
+        Tick(0, &utc);
+        ASSERT_NE(TipText().find("> London  "), std::string::npos) << TipText();
+        row.choose();
+        ASSERT_STREQ(gState.list.current->name, row.selected);
+        std::string text = TipText();
+        EXPECT_NE(text.find(std::string("> ") + row.selected + "  "), std::string::npos) << text;
+        EXPECT_EQ(text.find("> London"), std::string::npos) << text;
+        EXPECT_EQ(text, ExpectedText(&utc));
     }
 }
 
