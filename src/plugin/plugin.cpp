@@ -112,8 +112,7 @@ static int StartPlugin(HINSTANCE module, HWND slit) {
         ShowErrorBox("Error creating update timer");
         return 0;
     }
-    if (gState.settings.autoCycle && !SetTimer(gState.pluginWindow, CYCLE_TIMER, CYCLE_INTERVAL_MS, NULL))
-        ShowErrorBox("Error creating cycle timer");
+    if (gState.settings.autoCycle) StartCycleTimer();
     return 0;
 }
 

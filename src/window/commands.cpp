@@ -10,10 +10,6 @@
 
 #include <stdio.h>
 
-static bool Docked() {
-    return gState.settings.dockedToSlit;
-}
-
 // Every toggle ends alike: the value in memory after its effect is written, then announced.
 // Each kind of status text has a buffer of its own, passed in as status.
 static void FinishToggle(SettingSwitch which, bool value, char (&status)[TEXT_SIZE], const char* format) {
@@ -72,10 +68,7 @@ static void ToggleAutoCycle() {
         KillTimer(gState.pluginWindow, CYCLE_TIMER);
         gState.settings.autoCycle = false;
     } else {
-        if (!SetTimer(gState.pluginWindow, CYCLE_TIMER, CYCLE_INTERVAL_MS, NULL)) {
-            ShowErrorBox("Error creating cycle timer");
-            return;
-        }
+        if (!StartCycleTimer()) return;
         gState.settings.autoCycle = true;
     }
     static char status[TEXT_SIZE];

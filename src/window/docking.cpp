@@ -7,6 +7,10 @@
 
 #include <stdio.h>
 
+bool Docked() {
+    return gState.settings.dockedToSlit;
+}
+
 static void Dock() {
     SavePosition();
     gState.settings.dockedToSlit = true;
@@ -25,11 +29,11 @@ static void Undock() {
 }
 
 void ToggleDocking() {
-    if (gState.settings.dockedToSlit)
+    if (Docked())
         Undock();
     else
         Dock();
-    bool docked = gState.settings.dockedToSlit;
+    bool docked = Docked();
     SaveSwitch(SWITCH_DOCKED_TO_SLIT, docked);
     static char status[TEXT_SIZE];
     snprintf(status, sizeof status, "%s",

@@ -25,7 +25,7 @@ void ReloadWorldTimes() {
         gState.forceRefresh = true;
         UpdateClockAndTip();
         Relayout();
-        if (gState.settings.dockedToSlit) SendMessageA(gState.slitWindow, SLIT_UPDATE, 0, 0);
+        if (Docked()) SendMessageA(gState.slitWindow, SLIT_UPDATE, 0, 0);
         Repaint();
         gState.listEmpty = false;
     } else {

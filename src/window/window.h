@@ -15,6 +15,9 @@ LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 void ShowContextMenu();
 void HandleBroadcast(const char* text);
 void ToggleDocking();
+bool Docked();                        // in the slit rather than floating
+// Starts the cycle timer; one that cannot be made is reported and false.
+bool StartCycleTimer();
 // The one way the current zone changes while the plugin runs: the window shows it and the
 // tooltip marks it at once. Whatever the choice writes or announces is the caller's.
 void SelectZone(WorldTimeEntry* entry);

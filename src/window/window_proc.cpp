@@ -10,10 +10,6 @@
 
 #include <stdio.h>
 
-static bool Docked() {
-    return gState.settings.dockedToSlit;
-}
-
 // Floating, the whole window is a caption: a drag anywhere moves it.
 static LRESULT OnNcHitTest() {
     return Docked() ? HTCLIENT : HTCAPTION;
@@ -76,6 +72,12 @@ static LRESULT OnTimer(WPARAM timer) {
         SelectZone(NextEntry(&gState.list));
     }
     return 0;
+}
+
+bool StartCycleTimer() {
+    if (SetTimer(gState.pluginWindow, CYCLE_TIMER, CYCLE_INTERVAL_MS, NULL)) return true;
+    ShowErrorBox("Error creating cycle timer");
+    return false;
 }
 
 static LRESULT OnExtraButtonUp() {
