@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
 # The demo: builds the plugin, runs it in the stand-in Quarn host with a sample list of zones
-# under each shipped style, and saves a screenshot per style to docs/screenshots/STYLE.png.
-# Usage: scripts/demo.sh [SCREENSHOT.png]   (the first style's screenshot is also copied there)
+# under each shipped style, and saves a screenshot per style and one of the tooltip to
+# BUILD/demo/ (build/win32/demo/ by default); the source tree is left as it was.
+# Usage: scripts/demo.sh [--update-docs] [SCREENSHOT.png]
+#   SCREENSHOT.png       also gets a copy of the first style's screenshot
+#   --update-docs        also replaces the README's pictures in docs/screenshots/ (tracked files)
 # On the real display (DISPLAY set) each style stays up for ZONARO_DEMO_SECONDS (default 15);
 # otherwise the run happens under Xvfb and lasts a few seconds per style.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-out="${1:-}"
+update_docs=0
+out=""
+for arg in "$@"; do
+  case "$arg" in
+    --update-docs) update_docs=1 ;;
+    -*) echo "usage: scripts/demo.sh [--update-docs] [SCREENSHOT.png]" >&2; exit 2 ;;
+    *) [ -z "$out" ] || { echo "demo: one screenshot file at most" >&2; exit 2; }; out="$arg" ;;
+  esac
+done
+# A relative file name is taken from where the demo was started.
+case "$out" in ""|/*) ;; *) out="$PWD/$out" ;; esac
 cd "$root"
 
 # ZONARO_DEMO_BUILD names another build folder of the win32 preset (default: the preset's own).
 build="${ZONARO_DEMO_BUILD:-build/win32}"
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
 scripts/setup.sh
-cmake --preset win32 -B "$build" >/dev/null
+# A configured tree configures itself again when its CMake files change.
+[ -f "$build/CMakeCache.txt" ] || cmake --preset win32 -B "$build" >/dev/null
 cmake --build "$build" --target zonaro Quarn hover-shot
 
 . "$root/scripts/wine-env.sh"
@@ -40,8 +55,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p docs/screenshots
-first=""
+shots="$build/demo"
+mkdir -p "$shots"
 for style in dark light inherit; do
   run="$work/$style"
   mkdir -p "$run"
@@ -56,16 +71,15 @@ for style in dark light inherit; do
   # Quarn.exe reads Unix paths as Z:\ paths.
   printf '%s\r\n' "wait $((seconds * 1000))" "screenshot 0 $shot" "stop" > "$run/demo.script"
   echo "demo: style $style for ${seconds}s"
-  ( cd "$run" && timeout -k 5 $((seconds + 60)) wine "$root/$build/minihost/Quarn.exe" \
+  ( cd "$run" && timeout -k 5 $((seconds + 60)) wine "$build/minihost/Quarn.exe" \
       --style "$run/$style.style" --log "$run/host.log" --script "$run/demo.script" \
       "$run/zonaro.dll" </dev/null >"$run/wine.out" 2>&1 ) || {
     echo "demo: Quarn.exe failed under style $style" >&2; cat "$run/host.log" >&2 2>/dev/null || true; exit 1; }
   if [ ! -s "$shot" ]; then
     echo "demo: no screenshot for style $style" >&2; exit 1
   fi
-  cp "$shot" "docs/screenshots/$style.png"
-  echo "demo: docs/screenshots/$style.png"
-  [ -n "$first" ] || first="docs/screenshots/$style.png"
+  cp "$shot" "$shots/$style.png"
+  echo "demo: $shots/$style.png"
 done
 
 # The tooltip: while the host runs the clock, hover-shot rests the mouse on it and saves the
@@ -77,22 +91,26 @@ printf '%s\r\n' "zonaro.x: 20" "zonaro.y: 20" "zonaro.alwaysontop: true" "zonaro
   "zonaro.12hour.display: false" "zonaro.autocycle: false" "zonaro.selected: London" > "$run/zonaro.rc"
 printf '%s\r\n' "wait $((seconds * 1000 + 4000))" "stop" > "$run/demo.script"
 echo "demo: the tooltip for ${seconds}s"
-( cd "$run" && exec timeout -k 5 $((seconds + 64)) wine "$root/$build/minihost/Quarn.exe" \
+( cd "$run" && exec timeout -k 5 $((seconds + 64)) wine "$build/minihost/Quarn.exe" \
     --style "$run/dark.style" --log "$run/host.log" --script "$run/demo.script" \
     "$run/zonaro.dll" </dev/null >"$run/wine.out" 2>&1 ) &
 host=$!
 hovered=0
-( cd "$run" && timeout -k 5 60 wine "$root/$build/tools/hover-shot/hover-shot.exe" "$run/tooltip.png" 30 \
+( cd "$run" && timeout -k 5 60 wine "$build/tools/hover-shot/hover-shot.exe" "$run/tooltip.png" 30 \
     </dev/null >"$run/hover.out" 2>&1 ) || hovered=1
 wait "$host" || { echo "demo: Quarn.exe failed while hovered" >&2; cat "$run/host.log" >&2 2>/dev/null || true; exit 1; }
 if [ "$hovered" != 0 ] || [ ! -s "$run/tooltip.png" ]; then
   echo "demo: no tooltip screenshot" >&2; cat "$run/hover.out" >&2 2>/dev/null || true; exit 1
 fi
-cp "$run/tooltip.png" docs/screenshots/tooltip.png
-echo "demo: docs/screenshots/tooltip.png"
+cp "$run/tooltip.png" "$shots/tooltip.png"
+echo "demo: $shots/tooltip.png"
 
 if [ -n "$out" ]; then
   mkdir -p "$(dirname "$out")"
-  cp "$first" "$out"
+  cp "$shots/dark.png" "$out"
   echo "demo: $out"
+fi
+if [ "$update_docs" = 1 ]; then
+  for name in dark light inherit tooltip; do cp "$shots/$name.png" "docs/screenshots/$name.png"; done
+  echo "demo: docs/screenshots/ updated"
 fi
