@@ -31,13 +31,15 @@ function(zonaro_package arch)
 endfunction()
 
 # Packs into a fresh folder and checks the zip's files, the stripped DLL's exports and version,
-# and the sample lists' times against Python's zoneinfo.
+# and the sample lists' times against Python's zoneinfo; prints the DLL's size and the zone
+# table's part of it (ctest -V).
 function(zonaro_add_package_test arch)
   add_test(NAME package_${arch}_zip
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/package/check_zip.py
       --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
       --objdump ${CMAKE_OBJDUMP} --version ${ZONARO_VERSION} --arch ${arch}
       --built-dll $<TARGET_FILE:zonaro> --cli $<TARGET_FILE:zonaro-cli>
-      --page ${CMAKE_SOURCE_DIR}/docs/Zonaro.html --emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+      --page ${CMAKE_SOURCE_DIR}/docs/Zonaro.html --emulator ${CMAKE_CROSSCOMPILING_EMULATOR}
+      --table-object "$<FILTER:$<TARGET_OBJECTS:zonaro_portable>,INCLUDE,tz_table_data>")
   set_tests_properties(package_${arch}_zip PROPERTIES TIMEOUT 240 LABELS "wine;package")
 endfunction()

@@ -57,6 +57,16 @@ def check_dll(args, data):
     # pluginInfo(2) answers this text; it is in the image once, terminated.
     check(b"\0" + args.version.encode() + b"\0" in data, "version %s not in the dll" % args.version)
 
+def report_size(args, data):
+    """The figures the README quotes: the shipped DLL's size and what the zone table is of it
+    (the read-only data of the table's object file; its compiler's ident string left out)."""
+    sections = re.findall(r"^\s*\d+\s+(\.rdata\S*)\s+([0-9a-f]+)\s", run([args.objdump, "-h", args.table_object]).stdout, re.M)
+    table = sum(int(size, 16) for name, size in sections if name != ".rdata$zzz")
+    check(table > 0, "no zone table data in %s" % args.table_object)
+    rc, out = cli(args, "version")
+    print("package: %s zonaro.dll in the zip: %s bytes, %s of them the zone table (%s)"
+          % (args.arch, format(len(data), ","), format(table, ","), out.strip()))
+
 def check_list(args, folder, name):
     path = os.path.join(folder, name)
     lines = [l.strip() for l in open(path, encoding="ascii")]
@@ -84,6 +94,7 @@ def main():
     p.add_argument("--cpack"); p.add_argument("--config"); p.add_argument("--objdump")
     p.add_argument("--version"); p.add_argument("--arch"); p.add_argument("--built-dll")
     p.add_argument("--cli"); p.add_argument("--page"); p.add_argument("--emulator", default="")
+    p.add_argument("--table-object")
     args = p.parse_args()
     args.emulator = [args.emulator] if args.emulator else []
     with tempfile.TemporaryDirectory(prefix="zonaro-package-") as out:
@@ -99,6 +110,7 @@ def main():
             check(names == sorted(FILES), "zip holds %s" % names)
             z.extractall(out)
             check_dll(args, z.read("zonaro/zonaro.dll"))
+            report_size(args, z.read("zonaro/zonaro.dll"))
         folder = os.path.join(out, "zonaro")
         page = open(os.path.join(folder, "Zonaro.html"), "rb").read()
         check(page == open(args.page, "rb").read(), "Zonaro.html differs from %s" % args.page)

@@ -261,12 +261,29 @@ def page_tables(page):
     codes = set(page.first_cells("locations"))
     return keys, commands, codes
 
+def check_list_counts(page, src):
+    """The page names both lists a user may meet: the one the first start writes (its zones
+    counted in the code's text) and the zip's sample (counted in its file)."""
+    text = " ".join(page.text.split())
+    default = re.search(r"kDefaultListText\[\] =(.*?);", source(src, "src/config/world_times.cpp"), re.S)
+    check(default, "no kDefaultListText in src/config/world_times.cpp")
+    written = c_string(default.group(1), {}).count("\n*WorldTime ") if default else None
+    sample = sum(1 for l in read(os.path.join(src, "docs/sample/zonaro.ini")).splitlines() if l.startswith("*WorldTime "))
+    for pattern, count, what in ((r"holds (\w+) example zones?", written, "the list the first start writes"),
+                                 (r"a sample list of (\w+) cities", sample, "the zip's docs/sample/zonaro.ini")):
+        said = re.findall(pattern, text)
+        check(said, "the page does not say how many zones %s has" % what)
+        for word in said:
+            value = NUMBERS.get(word, int(word) if word.isdigit() else None)
+            check(value == count, "the page says %s zones for %s, it has %s" % (word, what, count))
+
 def check_tables(page, src):
     for what, code, shown in zip(("settings keys", "commands", "location codes"), code_tables(src), page_tables(page)):
         check(code and code == shown, "%s: the code has %s, the page %s; missing %s, extra %s"
               % (what, len(code), len(shown), sorted(code - shown), sorted(shown - code)))
     check_defaults_and_cycle(page, src)
     check_location_rules(page, src)
+    check_list_counts(page, src)
 
 def check_screenshot(path):
     width, height, channels, rows = png_image.read_png(path)
