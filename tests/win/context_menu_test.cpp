@@ -249,6 +249,34 @@ TEST(ContextMenu, EveryZoneTheListAcceptsIsChosenByItsItem) {
     EXPECT_EQ(entries, 4);   // the names with a tab are no zones
 }
 
+// A long list makes a long menu of real popup items: one for each zone in list order, the
+// current one checked, and the last one chosen selects the last zone. Windows scrolls a menu
+// taller than the screen and has limits of its own: this is the test to run there.
+TEST(ContextMenu, AListOfTwoThousandZonesHasAnItemForEach) {
+    std::string zones;
+    for (int i = 0; i < 2000; ++i) zones += "*WorldTime zone" + std::to_string(i) + " + 1 EU\r\n";
+    Started s;
+    s.Start(false, {"zonaro.selected: zone7"}, zones.c_str());
+    if (testing::Test::HasFatalFailure()) return;
+    HostChooseMenuItem("@Zonaro ChangeTo zone1999");
+    s.RightClick();
+    HostPump(50);
+    std::vector<std::string> tree = LastMenuTree(), items;
+    bool inZones = false;
+    for (const std::string& line : tree) {
+        if (line == " WorldTimes") inZones = true;
+        else if (inZones && line.compare(0, 7, "  item ") == 0) items.push_back(line.substr(7));
+        else inZones = false;
+    }
+    ASSERT_EQ(items.size(), 2000u);
+    for (int i = 0; i < 2000; ++i) {
+        std::string name = "zone" + std::to_string(i);
+        ASSERT_EQ(items[i], name + "|@Zonaro ChangeTo " + name + (i == 7 ? "|checked" : "|unchecked"));
+    }
+    EXPECT_TRUE(HostLogHas("broadcast @Zonaro ChangeTo zone1999"));
+    EXPECT_EQ(gState.list.current, gState.list.tail);
+}
+
 TEST(ContextMenu, ThousandRightClicksLeaveOneMenuAndNoGrowth) {
     Started s;
     s.Start(false, {});
