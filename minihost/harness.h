@@ -56,7 +56,8 @@ HWND HostSlitWindow();     // null without a slit
 //   "reconfigure"                     HostReconfigure
 //   "menu no item COMMAND"            HostChooseMenuItem named a command the shown menu lacks
 // Quarn.exe adds "screenshot FILE" / "screenshot failed FILE", "script error line N: LINE",
-// "plugin not loaded PATH" / "plugin has no start PATH" / "plugin did not start PATH".
+// "plugin not loaded PATH" / "plugin has no start PATH" / "plugin did not start PATH" /
+// "plugin path too long ARGUMENT" (a path past 259 characters, never cut to another name).
 std::vector<std::string> HostEvents();
 void HostClearLog();
 bool HostLogHas(const std::string& event);          // an event equal to this

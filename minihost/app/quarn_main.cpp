@@ -44,6 +44,7 @@ struct QuarnArguments {
     char log[MAX_PATH];
     char script[MAX_PATH];
     char plugins[MAX_PLUGINS][MAX_PATH];
+    const char* tooLong[MAX_PLUGINS];   // the argument as given when its path does not fit
     int pluginCount;
 };
 
@@ -57,17 +58,15 @@ static QuarnArguments gArgs;
 static LoadedPlugin gPlugins[MAX_PLUGINS];
 static bool gFailed = false;
 
-// "/tmp/x.dll" names "Z:\tmp\x.dll" under Wine; Windows paths pass unchanged.
-static void ToHostPath(char* path, size_t size, const char* given)
+// "/tmp/x.dll" names "Z:\tmp\x.dll" under Wine; Windows paths pass unchanged. False when the
+// path does not fit.
+static bool ToHostPath(char* path, size_t size, const char* given)
 {
-    if (given[0] == '/') {
-        CopyText(path, size, "Z:");
-        AppendText(path, size, given);
-    } else {
-        CopyText(path, size, given);
-    }
+    bool whole = given[0] == '/' ? CopyText(path, size, "Z:") && AppendText(path, size, given)
+                                 : CopyText(path, size, given);
     for (char* c = path; *c; ++c)
         if (*c == '/') *c = '\\';
+    return whole;
 }
 
 static bool ParseArguments(int argc, char** argv)
@@ -84,18 +83,18 @@ static bool ParseArguments(int argc, char** argv)
         else if (strcmp(a, "--log") == 0 && hasValue) ToHostPath(gArgs.log, sizeof gArgs.log, argv[++i]);
         else if (strcmp(a, "--script") == 0 && hasValue) ToHostPath(gArgs.script, sizeof gArgs.script, argv[++i]);
         else if (a[0] == '-' && a[1] == '-') return false;
-        else if (gArgs.pluginCount < MAX_PLUGINS)
-            ToHostPath(gArgs.plugins[gArgs.pluginCount++], MAX_PATH, a);
-        else return false;
+        else if (gArgs.pluginCount < MAX_PLUGINS) {
+            // Kept in its place, so that the plugins after it keep their indices.
+            if (!ToHostPath(gArgs.plugins[gArgs.pluginCount], MAX_PATH, a)) gArgs.tooLong[gArgs.pluginCount] = a;
+            ++gArgs.pluginCount;
+        } else return false;
     }
     return true;
 }
 
 static void LogFailure(const char* what, const char* path)
 {
-    char line[MAX_PATH + 64];
-    snprintf(line, sizeof line, "plugin %s %s", what, path);
-    HostLog(line);
+    HostLog(std::string("plugin ") + what + " " + path);
     gFailed = true;
 }
 
@@ -110,6 +109,8 @@ static void StartPlugin(int index)
 {
     LoadedPlugin* p = &gPlugins[index];
     const char* path = gArgs.plugins[index];
+    // A cut path could name another file.
+    if (gArgs.tooLong[index]) return LogFailure("path too long", gArgs.tooLong[index]);
     p->module = LoadLibraryA(path);
     if (!p->module) return LogFailure("not loaded", path);
     BeginPluginExFunction beginEx = (BeginPluginExFunction)(void*)GetProcAddress(p->module, "beginPluginEx");

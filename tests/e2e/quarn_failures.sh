@@ -14,6 +14,17 @@ rc=0; run --log "$work/events.log" --script "$work/ok.script" "$work/missing.dll
 [ "$rc" -eq 1 ] || fail "missing plugin: exit $rc, not 1"
 grep -qxF "plugin not loaded Z:${work//\//\\}\\missing.dll" "$work/events.log" || fail "missing plugin not logged"
 
+# A plugin path past what a path may hold is refused whole, never cut to another name; the
+# plugin after it keeps its index.
+long="$work/$(head -c 300 /dev/zero | tr '\0' p).dll"
+cp "$dll" "$work/zonaro.dll"
+printf 'menu 1 choose @Zonaro ToggleAutoCycle\nwait 300\nstop\n' >"$work/long.script"
+rc=0; run --log "$work/events.log" --script "$work/long.script" "$long" "$work/zonaro.dll" || rc=$?
+[ "$rc" -eq 1 ] || fail "too long a plugin path: exit $rc, not 1"
+grep -qxF "plugin path too long $long" "$work/events.log" || fail "too long a plugin path not logged"
+! grep -q "^plugin not loaded" "$work/events.log" || fail "a cut plugin path was loaded"
+grep -qxF "status Zonaro -> AutoCycle enabled!" "$work/events.log" || fail "the plugin after the long path lost its index"
+
 # Each line below but the good ones is wrong in its command or its arguments: a plugin named
 # instead of its index, a word where a number belongs, a missing or an extra argument.
 cp "$dll" "$work/zonaro.dll"
