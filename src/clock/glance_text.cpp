@@ -52,7 +52,9 @@ long GlanceZoneOffset(const WorldTimeEntry* e, const struct tm* utc) {
     return (long)((standard + added) * 60);
 }
 
-// What one zone's line says, worked out from its offset once.
+// What one zone's line says, worked out from its offset once. The time itself is the entry's
+// own text; the recompute keeps nothing else, so the offset that the date, the difference and
+// the class need is found again here.
 struct ZoneReading {
     int dayShift;
     long difference;  // seconds, the zone's clock minus the viewer's
