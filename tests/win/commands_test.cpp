@@ -270,20 +270,23 @@ TEST(Commands, AlwaysOnTopLeavesTheFocusWhereItWas) {
         HWND user = CreateWindowExA(0, "STATIC", "the user's window", WS_POPUP | WS_VISIBLE, 300, 300, 120, 60,
                                     NULL, NULL, NULL, NULL);
         ASSERT_NE(user, (HWND)NULL);
-        // The active window itself is not compared: other programs on the same desktop may
-        // take the foreground meanwhile. What reaches the clock's window is its own.
+        // The active window itself is not compared with the user's: other programs on the same
+        // desktop may take the foreground meanwhile. What reaches the clock's window is its own.
         SetForegroundWindow(user);
         SetActiveWindow(user);
         HostPump(20);
+        // A window that takes the activation does so inside the command's own SetWindowPos,
+        // so only what reaches the clock while the command runs is counted: once the pump
+        // runs, focus changes of other programs' windows on the same display may arrive too.
         gActivations = 0;
         gActivationHook = SetWindowsHookExA(WH_CALLWNDPROC, WatchActivation, NULL, GetCurrentThreadId());
         EXPECT_NE(gActivationHook, (HHOOK)NULL);
         s.Broadcast("@Zonaro ToggleAlwaysOnTop");
-        HostPump(20);
         UnhookWindowsHookEx(gActivationHook);
-        EXPECT_EQ(Topmost(s.window), !onTop);
         EXPECT_EQ(gActivations, 0);
         EXPECT_NE(GetActiveWindow(), s.window);
+        HostPump(20);
+        EXPECT_EQ(Topmost(s.window), !onTop);
         DestroyWindow(user);
     }
 }
