@@ -1,6 +1,7 @@
 // The clock's cost: an idle tick against bare time+gmtime, a 1,000-zone recompute against bare strftime,
 // and tz database zones against the built-in rule codes.
 #include "clock/civil_date.h"
+#include "clock/glance_text.h"
 #include "clock/tz_names.h"
 #include "clock/tz_zone.h"
 #include "clock/zone_time.h"
@@ -49,8 +50,8 @@ const char* TzLocation(int i) { return TzNameAt(i * 7 % TzNameCount()); }
 struct Chain {
     WorldTimeList list = {};
     WorldTimeEntry* entries;
-    explicit Chain(const char* (*location)(int) = RuleCode) {
-        for (int i = 0; i < kEntries; ++i) {
+    explicit Chain(const char* (*location)(int) = RuleCode, int count = kEntries) {
+        for (int i = 0; i < count; ++i) {
             char name[16], hours[16];
             snprintf(name, sizeof name, "zone%d", i);
             snprintf(hours, sizeof hours, i % 5 == 0 ? "%d:30" : "%d", i % 14);
@@ -142,6 +143,54 @@ void BM_TzOffsetScatteredInstants(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TzOffsetScatteredInstants);
+
+const int kTipZones = 10000;
+
+// Formatting the time texts of 10,000 zones, rule codes and tz zones mixed...
+const char* MixedLocation(int i) { return i % 2 ? RuleCode(i) : TzLocation(i); }
+
+void BM_Recompute10000(benchmark::State& state) {
+    Chain chain(MixedLocation, kTipZones);
+    struct tm utc = FixedUtc();
+    for (auto _ : state) {
+        RecomputeTimes(chain.entries, &utc, false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTipZones);
+}
+BENCHMARK(BM_Recompute10000);
+
+// ...and the tooltip's text of the same zones rebuilt from those texts: every line written (a
+// text large enough for all of them), each with its day, difference and class.
+void BM_GlanceText10000(benchmark::State& state) {
+    Chain chain(MixedLocation, kTipZones);
+    struct tm utc = FixedUtc();
+    RecomputeTimes(chain.entries, &utc, false);
+    GlanceView view = {3600, 9, 18};
+    static char text[kTipZones * 64];
+    for (auto _ : state) {
+        int shown = BuildGlanceText(&chain.list, &utc, &view, GLANCE_TABS, kTipZones, text, sizeof text);
+        if (shown != kTipZones) state.SkipWithError("not every line was written");
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTipZones);
+}
+BENCHMARK(BM_GlanceText10000);
+
+// The tooltip's own rebuild of those zones: as many lines as a screen holds, in its 1 KB text.
+void BM_GlanceTip10000(benchmark::State& state) {
+    Chain chain(MixedLocation, kTipZones);
+    struct tm utc = FixedUtc();
+    RecomputeTimes(chain.entries, &utc, false);
+    GlanceView view = {3600, 9, 18};
+    char text[GLANCE_TEXT_SIZE];
+    for (auto _ : state) {
+        int shown = BuildGlanceText(&chain.list, &utc, &view, GLANCE_TABS, 60, text, sizeof text);
+        benchmark::DoNotOptimize(shown);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GlanceTip10000);
 
 // The same 1,000 texts written by strftime alone into the same buffers.
 void BM_Strftime1000(benchmark::State& state) {

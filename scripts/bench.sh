@@ -88,6 +88,7 @@ rows = [
     ("recomputing 1,000 entries", ns("Recompute1000"), "1,000 bare `strftime`", ns("Strftime1000"), 2),
     ("recomputing 1,000 entries naming tz zones", ns("Recompute1000Zones"), "the same with rule codes", ns("Recompute1000"), 2),
     ("local time of 1,000 tz zones, no formatting", ns("LocalTime1000Zones"), "1,000 rule-code computations", ns("LocalTime1000Codes"), 2),
+    ("the tooltip's text of 10,000 zones, every line (day, difference, class)", ns("GlanceText10000"), "formatting their 10,000 time texts", ns("Recompute10000"), 2),
     ("one paint of the window under Wine", pc, "create, fill and blit a bitmap of that size", pr, 3),
     ("loading a list of 10,000 zones under Wine", load, "reading its lines with `fgets`", read, 20),
 ]
@@ -97,6 +98,7 @@ status = 0
 for what, v, ref_what, ref, target in rows:
     ratio = v / ref
     print("| %s | %s | %s: %s | %.2fx | %gx%s |" % (what, t(v), ref_what, t(ref), ratio, target, "" if ratio <= target else " MISSED"))
+print("| the tooltip's own rebuild of those 10,000 zones (the lines a screen holds, 1 KB) | %s | | | |" % t(ns("GlanceTip10000")))
 print("| one zone's offset at scattered instants (search + rule each time) | %s | | | |" % t(ns("TzOffsetScatteredInstants")))
 hr = heap / file_bytes
 print("| heap of the 10,000-zone list | %.0f KB (%.0f bytes a zone) | the list file: %.0f KB | %.2fx | 3x%s |"

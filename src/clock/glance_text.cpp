@@ -108,20 +108,55 @@ struct LineTexts {
     size_t length[GLANCE_COLUMNS];
 };
 
-static void FormatDifference(long seconds, char* out, size_t size) {
-    if (seconds == 0) {
-        out[0] = '\0';
-        return;
+// Small numbers written by hand: a line's few numbers through snprintf would cost more than
+// the whole time text the clock formats (the bench compares the two).
+static char* PutNumber(char* p, long value, bool twoDigits) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = (char)('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < (int)sizeof digits);
+    if (twoDigits && n < 2) digits[n++] = '0';
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+// "+9 h", "-4:30 h", "-0:44:30 h"; empty when the same. out holds at least 32 bytes.
+static size_t FormatDifference(long seconds, char* out) {
+    char* p = out;
+    if (seconds != 0) {
+        *p++ = seconds < 0 ? '-' : '+';
+        long a = seconds < 0 ? -seconds : seconds;
+        long minutes = a / 60 % 60, rest = a % 60;
+        p = PutNumber(p, a / 3600, false);
+        if (minutes || rest) {
+            *p++ = ':';
+            p = PutNumber(p, minutes, true);
+        }
+        if (rest) {
+            *p++ = ':';
+            p = PutNumber(p, rest, true);
+        }
+        *p++ = ' ';
+        *p++ = 'h';
     }
-    char sign = seconds < 0 ? '-' : '+';
-    long a = seconds < 0 ? -seconds : seconds;
-    long h = a / 3600, m = a / 60 % 60, s = a % 60;
-    if (s)
-        snprintf(out, size, "%c%ld:%02ld:%02ld h", sign, h, m, s);
-    else if (m)
-        snprintf(out, size, "%c%ld:%02ld h", sign, h, m);
-    else
-        snprintf(out, size, "%c%ld h", sign, h);
+    *p = '\0';
+    return (size_t)(p - out);
+}
+
+// "+1 day", "-2 days"; empty on the viewer's own date. out holds at least 16 bytes.
+static size_t FormatDayShift(int shift, char* out) {
+    if (shift == 0) {
+        out[0] = '\0';
+        return 0;
+    }
+    char* p = out;
+    *p++ = shift < 0 ? '-' : '+';
+    p = PutNumber(p, shift < 0 ? -(long)shift : shift, false);
+    bool one = shift == 1 || shift == -1;
+    memcpy(p, one ? " day" : " days", one ? 5 : 6);
+    return (size_t)(p - out) + (one ? 4 : 5);
 }
 
 static void ReadLine(const WorldTimeEntry* e, const struct tm* utc, long long utcSecond, const GlanceView* view,
@@ -136,18 +171,16 @@ static void ReadLine(const WorldTimeEntry* e, const struct tm* utc, long long ut
         memcpy(t->name, e->name, nameLength);
         t->name[nameLength] = '\0';
     }
-    if (r.dayShift == 0)
-        t->day[0] = '\0';
-    else
-        snprintf(t->day, sizeof t->day, "%+d %s", r.dayShift, r.dayShift == 1 || r.dayShift == -1 ? "day" : "days");
-    FormatDifference(r.difference, t->difference, sizeof t->difference);
+    t->length[COLUMN_DAY] = FormatDayShift(r.dayShift, t->day);
+    t->length[COLUMN_DIFFERENCE] = FormatDifference(r.difference, t->difference);
     t->column[COLUMN_NAME] = t->name;
     t->column[COLUMN_TIME] = e->timeText;
     t->column[COLUMN_DAY] = t->day;
     t->column[COLUMN_DIFFERENCE] = t->difference;
     t->column[COLUMN_CLASS] = GlanceClassWord(r.dayClass);
     t->length[COLUMN_NAME] = nameLength;
-    for (int c = COLUMN_TIME; c < GLANCE_COLUMNS; ++c) t->length[c] = strnlen(t->column[c], TIME_TEXT_SIZE);
+    t->length[COLUMN_TIME] = strnlen(e->timeText, TIME_TEXT_SIZE);
+    t->length[COLUMN_CLASS] = strlen(t->column[COLUMN_CLASS]);
 }
 
 // The line's length as LineInto writes it at most (aligned lines may come out shorter).
@@ -174,8 +207,9 @@ static char* Pad(char* p, size_t count) {
     return p + count;
 }
 
-// Writes the line and its zero at p, which has room for LineLength + 1 bytes.
-static void LineInto(char* p, const LineTexts* t, bool current, GlanceLayout layout, const size_t* widths) {
+// Writes the line and its zero at p, which has room for LineLength + 1 bytes; returns its length.
+static size_t LineInto(char* p, const LineTexts* t, bool current, GlanceLayout layout, const size_t* widths) {
+    char* start = p;
     p = Put(p, current ? "> " : "  ", 2);
     char* end = p;
     int shown = 0;
@@ -195,6 +229,7 @@ static void LineInto(char* p, const LineTexts* t, bool current, GlanceLayout lay
         if (c != COLUMN_DIFFERENCE) p = Pad(p, room);
     }
     *end = '\0';  // no blanks at the end of a line
+    return (size_t)(end - start);
 }
 
 int BuildGlanceText(const WorldTimeList* list, const struct tm* utc, const GlanceView* view, GlanceLayout layout,
@@ -236,8 +271,7 @@ int BuildGlanceText(const WorldTimeList* list, const struct tm* utc, const Glanc
             memcpy(out + used, "\r\n", 2);
             used += 2;
         }
-        LineInto(out + used, &t, e == list->current, layout, widths);
-        used += strlen(out + used);
+        used += LineInto(out + used, &t, e == list->current, layout, widths);
         ++shown;
     }
     if (shown < total) {

@@ -1,19 +1,38 @@
-// The all-zones tooltip: a standard tooltip control over the plugin window listing every zone.
+// The all-zones tooltip: a standard tooltip control over the plugin window, drawn here in the
+// clock's font and colours, so that its columns line up.
 #include "window/tooltip.h"
 
 #include "clock/clock.h"
 #include "clock/glance_text.h"
 #include "plugin/plugin_state.h"
+#include "window/tip_colors.h"
 
 #include <commctrl.h>
 #include <string.h>
 
 static HWND gTip = NULL;
+// The control's own procedure: it keeps the delay, placement and hiding; this file draws.
+static WNDPROC gTipControlProc = NULL;
 // What the tooltip shows, built from the chain's times for the UTC minute the clock last
 // recomputed them for; no text is built before that first recompute.
 static char gTipText[GLANCE_TEXT_SIZE];
 static struct tm gTipMinute;
 static bool gTipHasMinute = false;
+
+enum {
+    TIP_BORDER = 1,
+    TIP_MARGIN_X = 4,
+    TIP_MARGIN_Y = 2,
+    // The marker ("> ") and the text's columns.
+    TIP_CELLS = GLANCE_COLUMNS + 1,
+    TIP_DIFFERENCE_CELL = 4,
+    TIP_CLASS_CELL = 5
+};
+
+// The chain is never read here: while it is being rebuilt or has no entry the text is "[empty]".
+static const char* TipTextNow() {
+    return gState.listEmpty ? "[empty]" : gTipText;
+}
 
 static void FillToolInfo(TOOLINFOA* tool) {
     memset(tool, 0, sizeof *tool);
@@ -24,6 +43,195 @@ static void FillToolInfo(TOOLINFOA* tool) {
     tool->hwnd = gState.pluginWindow;
     tool->uId = (UINT_PTR)gState.pluginWindow;
     tool->lpszText = LPSTR_TEXTCALLBACKA;
+}
+
+// One line of the text: a zone's marker and columns, or a line of its own ("... and 2 more").
+struct TipLine {
+    const char* cell[TIP_CELLS];
+    int length[TIP_CELLS];
+    bool columns;
+};
+
+// Splits the line at text (up to its CR LF or end) in place of nothing: cells point into text.
+// Returns where the next line starts, or null after the last.
+static const char* NextTipLine(const char* text, TipLine* line) {
+    const char* end = strstr(text, "\r\n");
+    int length = end ? (int)(end - text) : (int)strlen(text);
+    memset(line, 0, sizeof *line);
+    const char* tab = (const char*)memchr(text, '\t', length);
+    line->columns = tab && length >= 2;
+    if (!line->columns) {
+        line->cell[0] = text;
+        line->length[0] = length;
+    } else {
+        line->cell[0] = text;
+        line->length[0] = 2;
+        const char* p = text + 2;
+        const char* stop = text + length;
+        for (int c = 1; c < TIP_CELLS; ++c) {
+            const char* next = (const char*)memchr(p, '\t', stop - p);
+            if (c == TIP_CELLS - 1 || !next) next = stop;
+            line->cell[c] = p;
+            line->length[c] = (int)(next - p);
+            p = next < stop ? next + 1 : stop;
+        }
+    }
+    return end ? end + 2 : NULL;
+}
+
+struct TipLayout {
+    int lineHeight;
+    int lines;
+    int gap;                     // between two columns
+    int cellWidth[TIP_CELLS];    // the widest text of each cell; 0 for a column empty on every line
+    int width, height;           // of the whole tooltip
+};
+
+static int TextWidth(HDC dc, const char* text, int length) {
+    SIZE size;
+    return length > 0 && GetTextExtentPoint32A(dc, text, length, &size) ? size.cx : 0;
+}
+
+// Measures the text in the font selected into dc.
+static void MeasureTip(HDC dc, const char* text, TipLayout* layout) {
+    memset(layout, 0, sizeof *layout);
+    TEXTMETRICA metrics;
+    layout->lineHeight = GetTextMetricsA(dc, &metrics) ? metrics.tmHeight + metrics.tmExternalLeading : 16;
+    if (layout->lineHeight <= 0) layout->lineHeight = 16;
+    layout->gap = TextWidth(dc, "  ", 2);
+    int widestLine = 0;
+    TipLine line;
+    for (const char* p = text; p; ++layout->lines) {
+        p = NextTipLine(p, &line);
+        if (!line.columns) {
+            int w = TextWidth(dc, line.cell[0], line.length[0]);
+            if (w > widestLine) widestLine = w;
+            continue;
+        }
+        for (int c = 0; c < TIP_CELLS; ++c) {
+            int w = TextWidth(dc, line.cell[c], line.length[c]);
+            if (w > layout->cellWidth[c]) layout->cellWidth[c] = w;
+        }
+    }
+    int columns = layout->cellWidth[0];
+    int shown = 0;
+    for (int c = 1; c < TIP_CELLS; ++c)
+        if (layout->cellWidth[c]) columns += layout->cellWidth[c] + (shown++ ? layout->gap : 0);
+    if (columns > widestLine) widestLine = columns;
+    layout->width = widestLine + 2 * (TIP_BORDER + TIP_MARGIN_X);
+    layout->height = layout->lines * layout->lineHeight + 2 * (TIP_BORDER + TIP_MARGIN_Y);
+}
+
+// The layout of the current text in the clock's font; false when the display cannot be measured.
+static bool MeasureTipNow(TipLayout* layout) {
+    HDC dc = GetDC(gTip);
+    if (!dc) return false;
+    // The style's font, made when the style was read: selected and restored here, never deleted.
+    HGDIOBJ previous = gState.style.font ? SelectObject(dc, gState.style.font) : NULL;
+    MeasureTip(dc, TipTextNow(), layout);
+    if (previous) SelectObject(dc, previous);
+    ReleaseDC(gTip, dc);
+    return true;
+}
+
+// Draws the whole tooltip into any DC: background, border, and each line's cells in their columns.
+static void DrawTip(HDC dc, const RECT& client) {
+    TipColor text, background;
+    ChooseTipColors(gState.style.nameTextColor, gState.style.toolbarColor, GetSysColor(COLOR_INFOTEXT),
+                    GetSysColor(COLOR_INFOBK), &text, &background);
+    TipColor dimmed = DimmedTipColor(text, background);
+    HBRUSH fill = CreateSolidBrush(background);
+    HBRUSH frame = CreateSolidBrush(text);
+    if (fill) FillRect(dc, &client, fill);
+    if (frame) FrameRect(dc, &client, frame);
+    HGDIOBJ previous = gState.style.font ? SelectObject(dc, gState.style.font) : NULL;
+    TipLayout layout;
+    const char* all = TipTextNow();
+    MeasureTip(dc, all, &layout);
+    SetBkMode(dc, TRANSPARENT);
+    int top = client.top + TIP_BORDER + TIP_MARGIN_Y;
+    int left = client.left + TIP_BORDER + TIP_MARGIN_X;
+    TipLine line;
+    for (const char* p = all; p; top += layout.lineHeight) {
+        p = NextTipLine(p, &line);
+        bool night = line.columns && line.length[TIP_CLASS_CELL] > 0 &&
+                     strncmp(line.cell[TIP_CLASS_CELL], GlanceClassWord(GLANCE_NIGHT), line.length[TIP_CLASS_CELL]) == 0;
+        SetTextColor(dc, night ? dimmed : text);
+        int x = left;
+        for (int c = 0; c < (line.columns ? TIP_CELLS : 1); ++c) {
+            int width = line.columns ? layout.cellWidth[c] : client.right - left;
+            if (line.columns && !width) continue;
+            RECT cell = {x, top, x + width, top + layout.lineHeight};
+            UINT align = c == TIP_DIFFERENCE_CELL ? DT_RIGHT : DT_LEFT;
+            // '&' is a name's own character, never a mnemonic.
+            DrawTextA(dc, line.cell[c], line.length[c], &cell, align | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+            x += width + (c > 0 ? layout.gap : 0);
+        }
+    }
+    if (previous) SelectObject(dc, previous);
+    if (frame) DeleteObject(frame);
+    if (fill) DeleteObject(fill);
+}
+
+static LRESULT OnTipPaint(HWND tip) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(tip, &paint);
+    if (dc) {
+        RECT client;
+        GetClientRect(tip, &client);
+        DrawTip(dc, client);
+    }
+    EndPaint(tip, &paint);
+    return 0;
+}
+
+static LRESULT OnTipPrintClient(HWND tip, HDC dc) {
+    RECT client;
+    GetClientRect(tip, &client);
+    if (dc) DrawTip(dc, client);
+    return 0;
+}
+
+// The control places and sizes the tip from its own drawing of the text; the size becomes
+// that of this drawing, and the tip is kept inside the monitor's work area.
+static LRESULT OnTipWindowPosChanging(HWND tip, UINT message, WPARAM wParam, WINDOWPOS* pos) {
+    TipLayout layout;
+    if (pos && !(pos->flags & SWP_NOSIZE) && MeasureTipNow(&layout)) {
+        // The control gives its window a frame of its own around this drawing.
+        RECT frame = {0, 0, layout.width, layout.height};
+        AdjustWindowRectEx(&frame, (DWORD)GetWindowLongA(tip, GWL_STYLE), FALSE, (DWORD)GetWindowLongA(tip, GWL_EXSTYLE));
+        pos->cx = frame.right - frame.left;
+        pos->cy = frame.bottom - frame.top;
+        POINT corner = {pos->x, pos->y};
+        RECT now;
+        if ((pos->flags & SWP_NOMOVE) && GetWindowRect(tip, &now)) {
+            corner.x = now.left;
+            corner.y = now.top;
+        }
+        MONITORINFO monitor;
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoA(MonitorFromPoint(corner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            const RECT& work = monitor.rcWork;
+            if (corner.x + pos->cx > work.right) corner.x = work.right - pos->cx;
+            if (corner.x < work.left) corner.x = work.left;
+            if (corner.y + pos->cy > work.bottom) corner.y = work.bottom - pos->cy;
+            if (corner.y < work.top) corner.y = work.top;
+            pos->x = corner.x;
+            pos->y = corner.y;
+            pos->flags &= ~SWP_NOMOVE;
+        }
+    }
+    return CallWindowProcA(gTipControlProc, tip, message, wParam, (LPARAM)pos);
+}
+
+static LRESULT CALLBACK TipWindowProc(HWND tip, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: return OnTipPaint(tip);
+    case WM_PRINTCLIENT: return OnTipPrintClient(tip, (HDC)wParam);
+    case WM_ERASEBKGND: return 1;  // DrawTip fills every pixel
+    case WM_WINDOWPOSCHANGING: return OnTipWindowPosChanging(tip, message, wParam, (WINDOWPOS*)lParam);
+    default: return CallWindowProcA(gTipControlProc, tip, message, wParam, lParam);
+    }
 }
 
 void CreateGlanceTip() {
@@ -44,8 +252,10 @@ void CreateGlanceTip() {
         DestroyGlanceTip();
         return;
     }
-    // Lines break only at the text's own line ends, never inside a line.
-    SendMessageA(gTip, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN));
+    // The control places the tip from its own measure of the text: with lines broken only at
+    // the text's own line ends, that measure is close to this drawing's.
+    SendMessageA(gTip, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    gTipControlProc = (WNDPROC)SetWindowLongPtrA(gTip, GWLP_WNDPROC, (LONG_PTR)TipWindowProc);
 }
 
 void DestroyGlanceTip() {
@@ -79,27 +289,26 @@ static long ViewerOffsetSeconds(const struct tm* utc) {
     return (long)((LONGLONG)(l.QuadPart - u.QuadPart) / 10000000);  // 100-nanosecond units
 }
 
-// As many lines as the tooltip's font fits on the screen, its border and margins counted as two.
+// As many lines as the clock's font fits into the work area of the clock's monitor, with the
+// tooltip's border, margins and frame.
 static int TipLineLimit() {
-    int lineHeight = 0;
-    HDC dc = GetDC(gTip);
-    if (dc) {
-        // The font belongs to the tooltip: selected and restored here, never deleted.
-        HFONT font = (HFONT)SendMessageA(gTip, WM_GETFONT, 0, 0);
-        HGDIOBJ previous = font ? SelectObject(dc, font) : NULL;
-        TEXTMETRICA metrics;
-        if (GetTextMetricsA(dc, &metrics)) lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
-        if (previous) SelectObject(dc, previous);
-        ReleaseDC(gTip, dc);
-    }
-    if (lineHeight <= 0) lineHeight = 16;
-    int lines = GetSystemMetrics(SM_CYSCREEN) / lineHeight - 2;
+    TipLayout layout;
+    int lineHeight = MeasureTipNow(&layout) ? layout.lineHeight : 16;
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, (DWORD)GetWindowLongA(gTip, GWL_STYLE), FALSE, (DWORD)GetWindowLongA(gTip, GWL_EXSTYLE));
+    MONITORINFO monitor;
+    monitor.cbSize = sizeof monitor;
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    if (GetMonitorInfoA(MonitorFromWindow(gState.pluginWindow, MONITOR_DEFAULTTONEAREST), &monitor))
+        height = monitor.rcWork.bottom - monitor.rcWork.top;
+    height -= 2 * (TIP_BORDER + TIP_MARGIN_Y) + (frame.bottom - frame.top);
+    int lines = height / lineHeight;
     return lines > 1 ? lines : 1;
 }
 
 static void BuildTipText() {
     GlanceView view = {ViewerOffsetSeconds(&gTipMinute), gState.settings.workdayStart, gState.settings.workdayEnd};
-    BuildGlanceText(&gState.list, &gTipMinute, &view, GLANCE_ALIGNED, TipLineLimit(), gTipText, sizeof gTipText);
+    BuildGlanceText(&gState.list, &gTipMinute, &view, GLANCE_TABS, TipLineLimit(), gTipText, sizeof gTipText);
     // A tooltip on screen asks for its text again and takes the new size.
     TOOLINFOA tool;
     FillToolInfo(&tool);
@@ -122,15 +331,13 @@ void UpdateClockAndTip() {
     if (UpdateClock(&utc)) UpdateGlanceTip(&utc);
 }
 
-// The chain is never read here: while it is being rebuilt or has no entry the text is "[empty]".
 LRESULT OnNotify(const NMHDR* header) {
     if (!header || !gTip || header->hwndFrom != gTip || header->code != TTN_GETDISPINFOA) return 0;
     NMTTDISPINFOA* info = (NMTTDISPINFOA*)header;
-    info->lpszText = gState.listEmpty ? (char*)"[empty]" : gTipText;
+    info->lpszText = (char*)TipTextNow();
     info->hinst = NULL;
     return 0;
 }
-
 // The client form of a non-client mouse message, 0 for a client one.
 static UINT ClientFormOf(UINT message) {
     switch (message) {

@@ -4,6 +4,7 @@
 #include "clock/glance_text.h"
 #include "clock/zone_time.h"
 #include "plugin/plugin_state.h"
+#include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 #include "window/tooltip.h"
@@ -13,8 +14,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <string.h>
 #include <string>
 #include <time.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -55,7 +58,7 @@ long ViewerOffsetSeconds() {
 std::string ExpectedText(const struct tm* utc) {
     GlanceView view = {ViewerOffsetSeconds(), gState.settings.workdayStart, gState.settings.workdayEnd};
     static char text[GLANCE_TEXT_SIZE];
-    BuildGlanceText(&gState.list, utc, &view, GLANCE_ALIGNED, 100, text, sizeof text);
+    BuildGlanceText(&gState.list, utc, &view, GLANCE_TABS, 100, text, sizeof text);
     return text;
 }
 
@@ -68,6 +71,84 @@ bool PumpUntil(bool (*done)(), int ms) {
 }
 
 bool TipVisible() { return IsWindowVisible(GlanceTipWindow()) != FALSE; }
+
+// Line height and text width in the clock's font, the one the style read made.
+int ClockLineHeight() {
+    HDC dc = CreateDCA("DISPLAY", NULL, NULL, NULL);
+    HGDIOBJ previous = SelectObject(dc, gState.style.font);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+int ClockTextWidth(const char* text) {
+    HDC dc = CreateDCA("DISPLAY", NULL, NULL, NULL);
+    HGDIOBJ previous = SelectObject(dc, gState.style.font);
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return size.cx;
+}
+
+// The tip as the control would size and place it with its corner at (x, y); its new rectangle.
+RECT SizeTip(int x, int y) {
+    SetWindowPos(GlanceTipWindow(), NULL, x, y, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r;
+    GetWindowRect(GlanceTipWindow(), &r);
+    return r;
+}
+
+RECT WorkArea() {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromWindow(gState.pluginWindow, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+// The tip drawn as it paints itself, at the size it gives itself.
+RECT TipClient() {
+    RECT r;
+    GetClientRect(GlanceTipWindow(), &r);
+    return r;
+}
+
+struct TipPicture {
+    Canvas canvas;
+    TipPicture() : canvas(TipClient().right, TipClient().bottom, RGB(1, 2, 3)) {
+        SendMessageA(GlanceTipWindow(), WM_PRINTCLIENT, (WPARAM)canvas.dc, PRF_CLIENT);
+        GdiFlush();
+    }
+    // The brightest channel of any pixel in the line's band.
+    int Brightest(int line, int lineHeight) const {
+        int best = 0;
+        for (int y = 3 + line * lineHeight; y < 3 + (line + 1) * lineHeight && y < canvas.height; ++y)
+            for (int x = 1; x < canvas.width - 1; ++x) {  // inside the border
+                COLORREF c = canvas.At(x, y);
+                best = std::max(best, std::max<int>(GetRValue(c), std::max<int>(GetGValue(c), GetBValue(c))));
+            }
+        return best;
+    }
+};
+
+// What the screen shows of the rectangle.
+std::string ScreenSnapshot(const RECT& r) {
+    Canvas c(r.right - r.left, r.bottom - r.top, RGB(1, 2, 3));
+    HDC screen = GetDC(NULL);
+    BitBlt(c.dc, 0, 0, c.width, c.height, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(NULL, screen);
+    GdiFlush();
+    return c.Snapshot(MakeRect(0, 0, c.width, c.height));
+}
+
+// A list line whose zone's clock shows the hour given at the current UTC hour.
+std::string ZoneAtLocalHour(const char* name, int hour) {
+    time_t now = time(NULL);
+    int offset = ((hour - gmtime(&now)->tm_hour) % 24 + 24) % 24;
+    return std::string("*WorldTime ") + name + " + " + std::to_string(offset) + " JP\r\n";
+}
 
 class TooltipTest : public ::testing::Test {
 protected:
@@ -126,8 +207,8 @@ TEST_F(TooltipTest, ControlHoldsEveryZoneInTheWindowsFormWithDayMarkers) {
         Tick(0, &utc);
         std::string text = TipText();
         EXPECT_EQ(text, ExpectedText(&utc));
-        EXPECT_EQ(text.find("  Kiritimati  ") != std::string::npos, r.selected != std::string("Kiritimati"));
-        EXPECT_EQ(text.find("  Pago_Pago  ") != std::string::npos, r.selected != std::string("Pago_Pago"));
+        EXPECT_EQ(text.find("  Kiritimati\t") != std::string::npos, r.selected != std::string("Kiritimati"));
+        EXPECT_EQ(text.find("  Pago_Pago\t") != std::string::npos, r.selected != std::string("Pago_Pago"));
         EXPECT_EQ(text.find(" AM") != std::string::npos || text.find(" PM") != std::string::npos, r.twelveHour);
         // Kiritimati runs 25 hours ahead of Pago Pago: at least one of them is off the viewer's date.
         EXPECT_TRUE(text.find(" day") != std::string::npos) << text;
@@ -202,11 +283,11 @@ TEST_F(TooltipTest, MarkerFollowsEveryKindOfSelectionAtOnce) {
         gState.forceRefresh = true;
         struct tm utc;
         Tick(0, &utc);
-        ASSERT_NE(TipText().find("> London  "), std::string::npos) << TipText();
+        ASSERT_NE(TipText().find("> London\t"), std::string::npos) << TipText();
         row.choose();
         ASSERT_STREQ(gState.list.current->name, row.selected);
         std::string text = TipText();
-        EXPECT_NE(text.find(std::string("> ") + row.selected + "  "), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("> ") + row.selected + "\t"), std::string::npos) << text;
         EXPECT_EQ(text.find("> London"), std::string::npos) << text;
         EXPECT_EQ(text, ExpectedText(&utc));
     }
@@ -217,7 +298,7 @@ TEST_F(TooltipTest, SaysEmptyWhileTheListIsEmpty) {
         {"", false, "[empty]"},                   // started without entries
         {"! no zone\r\n", false, "[empty]"},
         {kZones, true, "[empty]"},                // while a reload rebuilds the chain
-        {kZones, false, "> Kiritimati  "},      // the first zone current, as loaded
+        {kZones, false, "> Kiritimati\t"},      // the first zone current, as loaded
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.zones).substr(0, 12) + (r.raiseListEmpty ? " listEmpty" : ""));
@@ -268,6 +349,110 @@ TEST_F(TooltipTest, LongListsStopWhereTheScreenOrTheTextEnds) {
     }
 }
 
+TEST_F(TooltipTest, EveryZoneOnALineOfItsOwnSizedToItsLinesInsideTheWorkArea) {
+    // A few zones: one line each, so the tip is as high as its lines and far narrower than all
+    // of them in one; many: as many lines as the work area holds, and the tip inside it.
+    struct Row { int zones; } rows[] = {{4}, {200}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.zones) + " zones");
+        std::string list;
+        if (r.zones == 4) list = kZones;
+        for (int i = 0; r.zones != 4 && i < r.zones; ++i) list += "*WorldTime z + 0 JP\r\n";
+        Start({"zonaro.autocycle: false"}, list.c_str());
+        // A font as tall as on a screen of many pixels to the inch, so that the work area, not
+        // the text's size, ends the list; the style's own is back before the stop.
+        HFONT styleFont = gState.style.font;
+        HFONT tall = CreateFontA(30, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gState.style.fontFace);
+        ASSERT_NE(tall, (HFONT)NULL);
+        gState.style.font = tall;
+        gState.forceRefresh = true;
+        struct tm utc;
+        Tick(0, &utc);
+        std::string text = TipText();
+        int lines = 1;
+        for (char c : text) lines += c == '\n';
+        int lineHeight = ClockLineHeight();
+        ASSERT_GT(lineHeight, 0);
+        RECT work = WorkArea();
+        RECT tip = SizeTip(work.left + 40, work.bottom - 20);  // as if the cursor were near the bottom
+        int height = tip.bottom - tip.top;
+        EXPECT_GE(height, lines * lineHeight);
+        EXPECT_LT(height, (lines + 1) * lineHeight);
+        EXPECT_TRUE(tip.left >= work.left && tip.top >= work.top && tip.right <= work.right && tip.bottom <= work.bottom)
+            << tip.left << "," << tip.top << " " << tip.right << "," << tip.bottom;
+        if (r.zones == 4) {
+            std::string oneLine = text;
+            for (char& c : oneLine) if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+            EXPECT_LT(tip.right - tip.left, ClockTextWidth(oneLine.c_str()) / 2);
+            EXPECT_EQ(lines, 4);
+        } else {
+            EXPECT_GT(height, (work.bottom - work.top) - 2 * lineHeight) << lines << " lines of " << lineHeight;
+            EXPECT_NE(text.find("\r\n... and "), std::string::npos);
+        }
+        gState.style.font = styleFont;
+        DeleteObject(tall);
+        plugin.Close();
+    }
+}
+
+TEST_F(TooltipTest, DrawnInColumnsInTheClocksColoursWhereReadableWithNightLinesDimmed) {
+    // Names far apart in width, the same time: every column after the names lines up, so the
+    // rest of the two lines is drawn alike. The third zone is at night, the fourth at noon.
+    std::string list = "*WorldTime I + 0 JP\r\n*WorldTime WWWWWWWWWWWW + 0 JP\r\n" + ZoneAtLocalHour("Night", 3) +
+                       ZoneAtLocalHour("Noon", 12);
+    struct Row { COLORREF text, background; bool styleColours; } rows[] = {
+        {RGB(255, 255, 255), RGB(0, 0, 0), true},
+        {RGB(0x33, 0x66, 0x99), RGB(0x33, 0x66, 0x99), false},  // unreadable: the system's tooltip colours
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.styleColours ? "style colours" : "system colours");
+        Start({"zonaro.autocycle: false", "zonaro.selected: Noon"}, list.c_str());
+        gState.style.nameTextColor = r.text;  // as a style read gives them
+        gState.style.toolbarColor = r.background;
+        gState.forceRefresh = true;
+        struct tm utc;
+        Tick(0, &utc);
+        SizeTip(100, 100);
+        TipPicture picture;
+        COLORREF background = r.styleColours ? r.background : GetSysColor(COLOR_INFOBK);
+        COLORREF text = r.styleColours ? r.text : GetSysColor(COLOR_INFOTEXT);
+        EXPECT_EQ(picture.canvas.At(0, 0), text);  // the border
+        EXPECT_EQ(picture.canvas.At(2, 2), background);
+        int lineHeight = ClockLineHeight();
+        int afterNames = 1 + 4 + ClockTextWidth("> ") + ClockTextWidth("WWWWWWWWWWWW") + 1;
+        ASSERT_LT(afterNames, picture.canvas.width);
+        std::string first = picture.canvas.Snapshot(MakeRect(afterNames, 3, picture.canvas.width - 2, 3 + lineHeight));
+        std::string second =
+            picture.canvas.Snapshot(MakeRect(afterNames, 3 + lineHeight, picture.canvas.width - 2, 3 + 2 * lineHeight));
+        EXPECT_EQ(first, second) << "the columns after the names do not line up";
+        EXPECT_GT(picture.canvas.CountOther(MakeRect(afterNames, 3, picture.canvas.width - 2, 3 + lineHeight),
+                                            background), 0);
+        if (r.styleColours) {
+            // White on black: the night line at half strength, the noon line at full.
+            EXPECT_LE(picture.Brightest(2, lineHeight), 0x90) << TipText();
+            EXPECT_EQ(picture.Brightest(3, lineHeight), 0xFF) << TipText();
+        }
+        plugin.Close();
+    }
+}
+
+TEST_F(TooltipTest, AnAmpersandInANameIsDrawnAsItself) {
+    // Taken as mnemonic marks, ten ampersands would draw as five, half as wide.
+    Start({"zonaro.autocycle: false"}, "*WorldTime &&&&&&&&&& + 0 JP\r\n");
+    gState.forceRefresh = true;
+    struct tm utc;
+    Tick(0, &utc);
+    ASSERT_EQ(TipText().find("> &&&&&&&&&&\t"), 0u) << TipText();
+    SizeTip(100, 100);
+    TipPicture picture;
+    COLORREF background = picture.canvas.At(2, 2);
+    int nameLeft = 1 + 4 + ClockTextWidth("> ");
+    int nameWidth = ClockTextWidth("&&&&&&&&&&");
+    RECT farHalf = MakeRect(nameLeft + nameWidth * 6 / 10, 3, nameLeft + nameWidth, 3 + ClockLineHeight());
+    EXPECT_GT(picture.canvas.CountOther(farHalf, background), 0) << "the name's second half is not drawn";
+}
+
 // Hovering moves the one cursor of the display, so both parts run in this one test, one
 // after the other; the tests that move the cursor run alone.
 TEST_F(TooltipTest, HoveringShowsItFloatingAndDockedAndAThousandHoversLeaveNothingBehind) {
@@ -293,6 +478,28 @@ TEST_F(TooltipTest, HoveringShowsItFloatingAndDockedAndAThousandHoversLeaveNothi
         }
         EXPECT_TRUE(TipVisible());
         EXPECT_EQ(TipText(), ExpectedText(&utc));
+        RECT tip;
+        GetWindowRect(GlanceTipWindow(), &tip);
+        RECT work = WorkArea();
+        EXPECT_TRUE(tip.left >= work.left && tip.top >= work.top && tip.right <= work.right && tip.bottom <= work.bottom)
+            << tip.left << "," << tip.top << " " << tip.right << "," << tip.bottom;
+        // Placed at the mouse, as the control places it from its own measure of the lines.
+        POINT cursor;
+        GetCursorPos(&cursor);
+        EXPECT_TRUE(cursor.x >= tip.left - 40 && cursor.x <= tip.right + 40 && cursor.y >= tip.top - 60 &&
+                    cursor.y <= tip.bottom + 60)
+            << "the mouse at " << cursor.x << "," << cursor.y << ", the tip at " << tip.left << "," << tip.top;
+
+        // A new minute while it is shown: the open tip shows the new times at once.
+        std::string before = ScreenSnapshot(tip);
+        WorldTimeEntry* london = FindEntry(&gState.list, "London");
+        ASSERT_NE(london, nullptr);
+        london->hours = 7;
+        Tick(1, &utc);
+        HostPump(100);
+        EXPECT_TRUE(TipVisible());
+        GetWindowRect(GlanceTipWindow(), &tip);
+        EXPECT_TRUE(ScreenSnapshot(tip) != before) << "the open tip still shows the old minute";
         // The tooltip watches the mouse through the window's relays alone: no procedure of
         // its own sits in front of the plugin's.
         EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), (LONG_PTR)PluginWindowProc);
