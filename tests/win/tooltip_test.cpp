@@ -1,6 +1,7 @@
 // The all-zones tooltip through the real control: its text, its times updated on the clock's
-// recompute and its marker on every selection, "[empty]", hovering floating and docked, no leak
-// over many hovers, its end at stop.
+// recompute and its marker on every selection, "[empty]", its drawing, size and place, hovering
+// floating and docked, no leak over many hovers, its end at stop, and the viewer's own zone.
+#include "clock/civil_date.h"
 #include "clock/glance_text.h"
 #include "clock/zone_time.h"
 #include "plugin/plugin_state.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <time.h>
@@ -614,4 +616,59 @@ TEST_F(TooltipTest, StopDestroysItAndTheNextStartMakesAFreshOne) {
     struct tm utc;
     Tick(0, &utc);
     EXPECT_EQ(TipText(), ExpectedText(&utc));
+}
+
+// The viewer's side from the computer's own zone at each instant, across its changes of clocks:
+// the tooltip's text then equals glance's seen from that zone's offset (Python's zoneinfo),
+// for zones on both sides of those changes. Run with TZ set to one of the viewers (Wine takes
+// the computer's zone from it), once per viewer; see tests/win/CMakeLists.txt.
+TEST(TooltipViewerZone, DISABLED_FollowsTheComputersZoneAcrossItsChanges) {
+    const char* viewer = getenv("ZONARO_VIEWER_ZONE");
+    const char* const viewers[] = {"Europe/Paris", "America/New_York", "Pacific/Auckland", "Asia/Kathmandu"};
+    int v = -1;
+    for (int i = 0; i < 4; ++i)
+        if (viewer && strcmp(viewer, viewers[i]) == 0) v = i;
+    ASSERT_GE(v, 0) << "ZONARO_VIEWER_ZONE names none of the viewers: " << (viewer ? viewer : "(unset)");
+    // Minutes east of UTC of Paris, New York, Auckland, Kathmandu around the 2026 changes.
+    struct Row { int y, mo, d, h, mi; int offsets[4]; } rows[] = {
+        {2026, 3, 8, 6, 59, {60, -300, 780, 345}},   {2026, 3, 8, 7, 0, {60, -240, 780, 345}},
+        {2026, 3, 29, 0, 59, {60, -240, 780, 345}},  {2026, 3, 29, 1, 0, {120, -240, 780, 345}},
+        {2026, 4, 4, 13, 59, {120, -240, 780, 345}}, {2026, 4, 4, 14, 0, {120, -240, 720, 345}},
+        {2026, 9, 26, 13, 59, {120, -240, 720, 345}}, {2026, 9, 26, 14, 0, {120, -240, 780, 345}},
+        {2026, 10, 25, 0, 59, {120, -240, 780, 345}}, {2026, 10, 25, 1, 0, {60, -240, 780, 345}},
+        {2026, 11, 1, 5, 59, {60, -240, 780, 345}},  {2026, 11, 1, 6, 0, {60, -300, 780, 345}},
+    };
+    PluginCase plugin;
+    plugin.Open();
+    ASSERT_TRUE(plugin.WriteRc(RcText({"zonaro.autocycle: false"})));
+    ASSERT_TRUE(plugin.WriteIni("*WorldTime Paris + 1 EU\r\n*WorldTime New_York - 5 US\r\n*WorldTime Auckland + 12 NZ\r\n"
+                                "*WorldTime Kathmandu + 5:45 NP\r\n*WorldTime Paris + 1 Europe/Paris\r\n"
+                                "*WorldTime New_York - 5 America/New_York\r\n*WorldTime Auckland + 12 Pacific/Auckland\r\n"
+                                "*WorldTime Kathmandu + 5:45 Asia/Kathmandu\r\n"));
+    ASSERT_EQ(plugin.Start(THROUGH_BEGIN_PLUGIN), 0);
+    KillTimer(gState.pluginWindow, CLOCK_TIMER);
+    for (const Row& r : rows) {
+        char when[32];
+        snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", r.y, r.mo, r.d, r.h, r.mi);
+        SCOPED_TRACE(std::string(when) + " seen from " + viewers[v]);
+        time_t seconds = (time_t)(((long long)DaysFromCivil(r.y, r.mo, r.d) * 24 + r.h) * 3600 + r.mi * 60);
+        struct tm utc = *gmtime(&seconds);
+        RecomputeTimes(gState.list.head, &utc, gState.settings.twelveHourDisplay);
+        UpdateGlanceTip(&utc);
+        GlanceView view = {r.offsets[v] * 60L, gState.settings.workdayStart, gState.settings.workdayEnd};
+        static char expected[GLANCE_TEXT_SIZE];
+        BuildGlanceText(&gState.list, &utc, &view, GLANCE_TABS, 100, expected, sizeof expected);
+        EXPECT_EQ(TipText(), expected);
+        // The viewer's own zones, in both forms, show no difference from the viewer.
+        std::string text = TipText();
+        for (const char* line : {"Paris", "New_York", "Auckland", "Kathmandu"}) {
+            if (strcmp(line, viewers[v] + strlen(viewers[v]) - strlen(line)) != 0) continue;
+            size_t at = 0;
+            for (int seen = 0; (at = text.find(std::string(line) + "\t", at)) != std::string::npos; ++seen, ++at) {
+                size_t end = text.find("\r\n", at);
+                std::string own = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+                EXPECT_NE(own.find("\t\t\t"), std::string::npos) << own;  // neither day nor difference
+            }
+        }
+    }
 }
