@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with our loopback HTTP(S) test server beside it: starts the server, passes
 # its ports as ZONARO_HTTP_PORT, ZONARO_HTTPS_PORT, ZONARO_CLOSED_PORT and
-# ZONARO_SILENT_PORT, and stops it by its process id when the command ends.
+# ZONARO_SILENT_PORT (and the TLS port's certificate as ZONARO_HTTPS_CERT, a Windows path
+# under Wine), and stops it by its process id when the command ends.
 # Usage: with-loopback-server.sh COMMAND [ARGS...]
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -27,5 +28,5 @@ if [ ! -s "$dir/ports" ]; then
 fi
 read -r http https closed silent <"$dir/ports"
 export ZONARO_HTTP_PORT="$http" ZONARO_HTTPS_PORT="$https" ZONARO_CLOSED_PORT="$closed" \
-  ZONARO_SILENT_PORT="$silent"
+  ZONARO_SILENT_PORT="$silent" ZONARO_HTTPS_CERT="Z:${dir//\//\\}\\ports.cert.pem"
 "$@"

@@ -7,6 +7,8 @@ struct WorldTimeEntry;
 void ReadSettings();
 void WriteDefaultSettings();
 bool LoadWorldTimes();
+// Whether the file holds at least one line the list accepts, read as a load reads it.
+bool FileHoldsAZone(const char* path);
 void WriteDefaultWorldTimes();
 // The entry the remembered name (selectedName) chooses, else the list's first; null while the
 // list is empty.

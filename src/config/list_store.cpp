@@ -2,6 +2,7 @@
 // over it in one step, so the old copy stays whole until the new one is.
 #include "config/list_store.h"
 
+#include "config/config.h"
 #include "config/config_files.h"
 #include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
@@ -39,10 +40,16 @@ const char* WriteListStore(ListStore* s, const void* bytes, DWORD size) {
     return NULL;
 }
 
-const char* ReplaceList(ListStore* s) {
+// A body that is not empty but holds no zone (a login page, a directory listing, a "not
+// found" page sent as 200) is no list; a read-only copy is left alone, as the host's own
+// writer leaves its read-only files, on every system alike.
+const char* ReplaceList(ListStore* s, bool empty) {
     BOOL closed = CloseHandle(s->file);
     s->file = INVALID_HANDLE_VALUE;
     if (!closed) return "WriteFile";
+    if (!empty && !FileHoldsAZone(s->temp)) return "NotAList";
+    DWORD attributes = GetFileAttributesA(s->target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return "MoveFile";
     if (!MoveFileExA(s->temp, s->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return "MoveFile";
     s->temp[0] = '\0';   // moved: nothing left to remove
     return NULL;

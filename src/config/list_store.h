@@ -13,7 +13,8 @@ struct ListStore {
 // Creates the temporary file: NULL, or the failure's word.
 const char* OpenListStore(ListStore* s);
 const char* WriteListStore(ListStore* s, const void* bytes, DWORD size);
-// Moves the whole temporary file over the old copy: NULL, or the failure's word.
-const char* ReplaceList(ListStore* s);
+// Moves the whole temporary file (empty or holding a list) over the old copy: NULL, or the
+// failure's word.
+const char* ReplaceList(ListStore* s, bool empty);
 // Closes and removes an unfinished temporary file; the old copy stays as it was.
 void DiscardListStore(ListStore* s);

@@ -3,6 +3,7 @@
 #include "config/online_sync.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "config/config.h"
 #include "config/list_store.h"
@@ -19,16 +20,21 @@ static const char* StoreBody(WebRequest* request) {
         failure = ReadWebRequest(request, &got);
         if (!failure && got) failure = WriteListStore(&store, request->chunk, got);
     }
-    if (!failure) failure = ReplaceList(&store);
+    if (!failure) failure = ReplaceList(&store, request->received == 0);
     DiscardListStore(&store);
     return failure;
 }
 
-// The failure box, or the completion in the status area.
-static bool Report(const char* failure) {
+enum { SHOWN_URL_CHARS = 200 };
+
+// The failure box, naming the URL on a line of its own (the start of a long one), or the
+// completion in the status area.
+static bool Report(const char* failure, const char* url) {
     if (failure) {
         static char text[TEXT_SIZE];
-        snprintf(text, sizeof text, "Synchronization failed! [%s]   ", failure);
+        bool whole = strlen(url) <= SHOWN_URL_CHARS;
+        snprintf(text, sizeof text, "Synchronization failed! [%s]   \n%.*s%s", failure, (int)SHOWN_URL_CHARS, url,
+                 whole ? "" : "...");
         ShowOwnedErrorBox(gState.hostWindow, text);
         return false;
     }
@@ -42,5 +48,5 @@ bool SynchronizeOnline() {
     const char* failure = OpenWebRequest(&request, gState.settings.onlineUrl);
     if (!failure) failure = StoreBody(&request);
     CloseWebRequest(&request);   // every handle closed before any box is shown
-    return Report(failure);
+    return Report(failure, gState.settings.onlineUrl);
 }

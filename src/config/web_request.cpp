@@ -1,6 +1,7 @@
 // One bounded GET through WinINet: WinINet runs the request asynchronously and this thread
 // waits for each step with a deadline of its own, so the bounds hold whatever the server
 // does (a blocking read waits to fill its buffer, however slowly the body trickles in).
+// Redirects are followed here, each a request of its own, so that none runs on unseen.
 #include "config/web_request.h"
 
 #include <stdio.h>
@@ -12,7 +13,7 @@
 
 DownloadLimits gDownloadLimits = {10000, 15000, 60000, 16ul * 1024 * 1024};
 
-enum { READ_SIZE = 262144, WINSOCK_TIMED_OUT = 10060 };
+enum { READ_SIZE = 262144, WINSOCK_TIMED_OUT = 10060, MAX_REDIRECTS = 5 };
 
 DWORD Now() {
     LARGE_INTEGER frequency, count;
@@ -99,14 +100,25 @@ static const char* StepFailure(DWORD error, DWORD deadline, DWORD total, const c
     return other;
 }
 
-// Sends the GET and waits for the answer's headers (redirects followed): connected within
-// the connect time-out, answered within the read time-out after that.
+// The one header of ours: a connection of its own for each request, never one kept for
+// later, so that a request given up on can be ended without touching any other.
+static const char kRequestHeaders[] = "Connection: close\r\n";
+
+// Sends the GET and waits for the answer's headers: connected within the connect time-out,
+// answered within the read time-out after that.
 static const char* SendRequest(WebRequest* r) {
     Transfer* t = r->transfer;
-    DWORD total = r->started + gDownloadLimits.totalMs;
-    if (HttpSendRequestA(r->url, NULL, 0, NULL, 0)) return NULL;
-    if (GetLastError() != ERROR_IO_PENDING) return "InternetOpenUrl";
-    DWORD connectBy = Earlier(r->started + gDownloadLimits.connectMs, total);
+    DWORD sent = Now(), total = r->started + gDownloadLimits.totalMs;
+    r->busy = true;
+    if (HttpSendRequestA(r->url, kRequestHeaders, (DWORD)-1, NULL, 0)) {
+        r->busy = false;
+        return NULL;
+    }
+    if (GetLastError() != ERROR_IO_PENDING) {
+        r->busy = false;
+        return "InternetOpenUrl";
+    }
+    DWORD connectBy = Earlier(sent + gDownloadLimits.connectMs, total);
     if (!Await(t, CONNECTED | COMPLETED, connectBy)) return Late(connectBy, total, "ConnectTimeout");
     DWORD answerBy = connectBy;
     const char* late = "ConnectTimeout";
@@ -115,65 +127,145 @@ static const char* SendRequest(WebRequest* r) {
         late = "ReadTimeout";
     }
     if (!Await(t, COMPLETED, answerBy)) return Late(answerBy, total, late);
+    r->busy = false;
     if (!t->result) return StepFailure(t->error, answerBy, total, late, "InternetOpenUrl");
     return NULL;
 }
 
-// Connects and sends the GET, with the status callback on the request.
-static const char* SendGet(WebRequest* r, const char* url) {
+// Connects and sends the GET for r->location, with the status callback on the request. A
+// redirect may lead only to http or https, and never from https to http.
+static const char* SendHop(WebRequest* r, bool redirected) {
     UrlParts parts;
     memset(&parts, 0, sizeof parts);
-    if (!CrackUrl(url, &parts)) return "InternetOpenUrl";
+    if (!CrackUrl(r->location, &parts)) return redirected ? "Redirect" : "InternetOpenUrl";
+    if (redirected && r->secure && !parts.secure) return "Redirect";
+    r->secure = parts.secure;
+    r->port = parts.port;
     r->connection = InternetConnectA(r->session, parts.host, parts.port, parts.user[0] ? parts.user : NULL,
                                      parts.password[0] ? parts.password : NULL, INTERNET_SERVICE_HTTP, 0, 0);
     if (!r->connection) return "InternetOpenUrl";
     r->transfer = NewTransfer();
     if (!r->transfer) return "InternetOpenUrl";
     // Fetched from the server and kept out of WinINet's cache: the file is the only copy.
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | (parts.secure ? INTERNET_FLAG_SECURE : 0);
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT |
+                  (parts.secure ? INTERNET_FLAG_SECURE : 0);
     r->url = HttpOpenRequestA(r->connection, "GET", parts.path, NULL, NULL, NULL, flags, (DWORD_PTR)r->transfer);
     if (!r->url) return "InternetOpenUrl";
     if (InternetSetStatusCallbackA(r->url, OnInternetStatus) == INTERNET_INVALID_STATUS_CALLBACK)
         return "InternetOpenUrl";
     r->notified = true;
     SetTimeouts(r->url);
+    NoteSockets(&r->before);
     return SendRequest(r);
 }
 
-// Only a 2xx answer (after the redirects WinINet follows) is a list; anything else is named
-// in r->failure.
-static bool StatusAccepted(WebRequest* r) {
-    DWORD status = 0, length = sizeof status;
-    if (!HttpQueryInfoA(r->url, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, NULL)) {
-        snprintf(r->failure, sizeof r->failure, "HTTP");
-        return false;
-    }
-    snprintf(r->failure, sizeof r->failure, "HTTP %lu", (unsigned long)status);
-    return status >= 200 && status <= 299;
+// Closes one hop's request and connection; a connection a worker still uses is ended first.
+static void CloseHop(WebRequest* r) {
+    if (r->busy && r->url) EndConnection(r->url, r->port, &r->before);
+    if (r->transfer) LetGoOfRequest(r->url, r->transfer, r->notified);
+    else if (r->url) InternetCloseHandle(r->url);
+    if (r->connection) InternetCloseHandle(r->connection);
+    r->url = r->connection = NULL;
+    r->transfer = NULL;
+    r->notified = r->busy = false;
 }
 
-// The length the server announced, or -1 when it announced none (or none readable).
+// A header's text into value; false when the answer has none (or one that does not fit).
+static bool Header(HINTERNET url, DWORD which, char* value, DWORD size) {
+    DWORD length = size;
+    return HttpQueryInfoA(url, which, value, &length, NULL) != 0;
+}
+
+// Only an HTTP/1.x answer counts. Wine's WinINet makes "HTTP/1.0 200 OK" without a single
+// header line of any answer that has no status line (an HTTP/0.9 one, or another protocol's
+// banner), so an answer without header lines is refused too.
+static bool SpeaksHttp1(HINTERNET url) {
+    char version[16];
+    if (!Header(url, HTTP_QUERY_VERSION, version, sizeof version)) return false;
+    if (strcmp(version, "HTTP/1.0") != 0 && strcmp(version, "HTTP/1.1") != 0) return false;
+    char raw[512];
+    DWORD length = sizeof raw;
+    if (!HttpQueryInfoA(url, HTTP_QUERY_RAW_HEADERS_CRLF, raw, &length, NULL))
+        return GetLastError() == ERROR_INSUFFICIENT_BUFFER;   // more header lines than fit here
+    const char* afterStatus = strstr(raw, "\r\n");
+    return afterStatus && afterStatus[2] && strncmp(afterStatus + 2, "\r\n", 2) != 0;
+}
+
+static bool IsRedirect(DWORD status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The URL a redirect leads to, its Location taken against the hop's own URL; false without
+// one that fits.
+static bool RedirectTarget(WebRequest* r, char* next, DWORD size) {
+    char location[TEXT_SIZE];
+    if (!Header(r->url, HTTP_QUERY_LOCATION, location, sizeof location) || !location[0]) return false;
+    DWORD length = size;
+    return InternetCombineUrlA(r->location, location, next, &length, 0) != 0;
+}
+
+// The length the server announced, -1 for none, -2 for one that is no length.
 static long long AnnouncedLength(HINTERNET url) {
     char text[64];
-    DWORD length = sizeof text;
-    if (!HttpQueryInfoA(url, HTTP_QUERY_CONTENT_LENGTH, text, &length, NULL)) return -1;
+    if (!Header(url, HTTP_QUERY_CONTENT_LENGTH, text, sizeof text)) {
+        return GetLastError() == ERROR_HTTP_HEADER_NOT_FOUND ? -1 : -2;
+    }
+    if (text[0] < '0' || text[0] > '9') return -2;
     char* end = NULL;
     long long value = strtoll(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0) return -1;
-    return value;
+    return *end == '\0' ? value : -2;
+}
+
+// Only the media type, before any parameter, in any case.
+static bool DeclaredAsHtml(HINTERNET url) {
+    char type[256];
+    if (!Header(url, HTTP_QUERY_CONTENT_TYPE, type, sizeof type)) return false;
+    type[strcspn(type, "; \t")] = '\0';
+    return _stricmp(type, "text/html") == 0;
+}
+
+// A 2xx answer that carries a whole list as it is: a part of one (206, never asked for), a
+// compressed body (never asked for either), a length that is none or over the bound, and
+// a page are failures.
+static const char* AcceptAnswer(WebRequest* r, DWORD status) {
+    snprintf(r->failure, sizeof r->failure, "HTTP %lu", (unsigned long)status);
+    if (status < 200 || status > 299 || status == 206) return r->failure;
+    char encoding[64];
+    if (Header(r->url, HTTP_QUERY_CONTENT_ENCODING, encoding, sizeof encoding) ? _stricmp(encoding, "identity") != 0
+                                                                              : GetLastError() != ERROR_HTTP_HEADER_NOT_FOUND)
+        return "Encoding";
+    r->announced = AnnouncedLength(r->url);
+    if (r->announced == -2) return "BadLength";
+    if (r->announced > (long long)gDownloadLimits.maxBytes) return "TooLarge";
+    if (DeclaredAsHtml(r->url)) return "NotAList";
+    return NULL;
 }
 
 const char* OpenWebRequest(WebRequest* r, const char* url) {
     memset(r, 0, sizeof *r);
     r->started = Now();
+    // A URL that fills the whole setting may have been cut as it was read: never fetched.
+    if (strlen(url) >= sizeof r->location - 1) return "UrlTooLong";
+    CopyText(r->location, sizeof r->location, url);
     r->session = InternetOpenA("Zonaro", INTERNET_OPEN_TYPE_PRECONFIG, NULL, NULL, INTERNET_FLAG_ASYNC);
     if (!r->session) return "InternetOpen";
-    const char* failure = SendGet(r, url);
-    if (failure) return failure;
-    if (!StatusAccepted(r)) return r->failure;
-    r->announced = AnnouncedLength(r->url);
-    if (r->announced > (long long)gDownloadLimits.maxBytes) return "TooLarge";
-    return NULL;
+    for (int hop = 0;; ++hop) {
+        const char* failure = SendHop(r, hop > 0);
+        if (failure) return failure;
+        if (!SpeaksHttp1(r->url)) return "NotHTTP";
+        DWORD status = 0, length = sizeof status;
+        if (!HttpQueryInfoA(r->url, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, NULL))
+            return "NotHTTP";
+        if (!IsRedirect(status)) return AcceptAnswer(r, status);
+        char next[TEXT_SIZE];
+        if (!RedirectTarget(r, next, sizeof next)) {
+            snprintf(r->failure, sizeof r->failure, "HTTP %lu", (unsigned long)status);
+            return r->failure;
+        }
+        if (hop == MAX_REDIRECTS) return "Redirect";
+        CloseHop(r);
+        CopyText(r->location, sizeof r->location, next);
+    }
 }
 
 // Each read takes what has arrived, up to a chunk; when nothing has, a worker of WinINet's
@@ -194,7 +286,9 @@ const char* ReadWebRequest(WebRequest* r, DWORD* got) {
         if (!InternetReadFileExA(r->url, &buffers, IRF_NO_WAIT, (DWORD_PTR)t)) {
             DWORD error = GetLastError();
             if (error != ERROR_IO_PENDING) return StepFailure(error, readBy, total, "ReadTimeout", "InternetReadFile");
+            r->busy = true;
             if (!Await(t, COMPLETED, readBy)) return Late(readBy, total, "ReadTimeout");
+            r->busy = false;
             if (!t->result) return StepFailure(t->error, readBy, total, "ReadTimeout", "InternetReadFile");
             continue;   // what arrived waits in WinINet's buffer for the next read
         }
@@ -212,10 +306,7 @@ const char* ReadWebRequest(WebRequest* r, DWORD* got) {
 void CloseWebRequest(WebRequest* r) {
     free(r->chunk);
     r->chunk = NULL;
-    if (r->transfer) LetGoOfRequest(r->url, r->transfer, r->notified);
-    else if (r->url) InternetCloseHandle(r->url);
-    if (r->connection) InternetCloseHandle(r->connection);
+    CloseHop(r);
     if (r->session) InternetCloseHandle(r->session);
-    r->url = r->connection = r->session = NULL;
-    r->transfer = NULL;
+    r->session = NULL;
 }

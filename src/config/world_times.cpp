@@ -21,7 +21,8 @@ void WriteDefaultWorldTimes() {
     WriteNewTextFile(gState.iniPath, kDefaultListText);
 }
 
-// Online mode whose download fails falls back to the local list, switched off in memory only.
+// Online mode whose download fails (or failed just before, in the Synchronize that reloads)
+// falls back to the local list, switched off in memory only.
 static const char* ChooseListFile(const char* folder) {
     TakeHostPath(gState.iniPath, ConfigFileExists("zonaro.ini", folder));
     TakeHostPath(gState.onlinePath, ConfigFileExists("online.ini", folder));
@@ -32,7 +33,7 @@ static const char* ChooseListFile(const char* folder) {
             if (!MakeFolderPath(gState.onlinePath, folder, "online.ini")) {
                 gState.settings.online = false;
                 SendStatusText("Zonaro -> Online mode off: the path of online.ini is too long!");
-            } else if (!SynchronizeOnline()) {
+            } else if (gState.listDownloaded || !SynchronizeOnline()) {
                 gState.settings.online = false;
             }
         }
@@ -55,20 +56,19 @@ static void ReportSkippedLines(int skipped) {
     SendStatusText(status);
 }
 
-// Appends an entry for every accepted line, up to MAX_LIST_ENTRIES and kMaxListBytes; accepted
-// lines past the first bound are counted and reported once. Running out of memory ends the load
-// with what was read so far.
-static void ReadListFile(const char* path) {
-    if (!path[0]) return;
+// Calls accept for every line the list accepts, up to kMaxListBytes, until it returns false;
+// false when the file cannot be opened.
+static bool ForEachAcceptedLine(const char* path, bool (*accept)(const char* const* tokens, void* context),
+                                void* context) {
+    if (!path[0]) return false;
     FILE* file = FileOpen(path);
-    if (!file) return;
+    if (!file) return false;
     char line[QN_LINE_SIZE];
     char tokenText[5][QN_LINE_SIZE];
     char remainder[QN_LINE_SIZE];
     char* tokens[5] = {tokenText[0], tokenText[1], tokenText[2], tokenText[3], tokenText[4]};
     const char* const tokenView[5] = {tokenText[0], tokenText[1], tokenText[2], tokenText[3],
                                       tokenText[4]};
-    int entries = 0, skipped = 0;
     unsigned long bytesRead = 0;
     while (ReadNextCommand(file, line, sizeof line)) {
         // Each line counts its line end too, so that even empty lines reach the bound.
@@ -78,17 +78,47 @@ static void ReadListFile(const char* path) {
         remainder[0] = '\0';
         int count = QNTokenize(line, tokens, 5, remainder);
         if (ClassifyListLine(count, tokenView) != LINE_ACCEPTED) continue;
-        if (entries == MAX_LIST_ENTRIES) {
-            ++skipped;
-            continue;
-        }
-        WorldTimeEntry* entry = NewEntryFromTokens(tokenView);
-        if (!entry) break;
-        AppendEntry(&gState.list, entry);
-        ++entries;
+        if (!accept(tokenView, context)) break;
     }
     FileClose(file);
-    if (skipped) ReportSkippedLines(skipped);
+    return true;
+}
+
+struct ListLoad {
+    int entries;
+    int skipped;
+};
+
+// Appends an entry for every accepted line up to MAX_LIST_ENTRIES; accepted lines past that
+// bound are counted. Running out of memory ends the load with what was read so far.
+static bool AppendAcceptedLine(const char* const* tokens, void* context) {
+    ListLoad* load = (ListLoad*)context;
+    if (load->entries == MAX_LIST_ENTRIES) {
+        ++load->skipped;
+        return true;
+    }
+    WorldTimeEntry* entry = NewEntryFromTokens(tokens);
+    if (!entry) return false;
+    AppendEntry(&gState.list, entry);
+    ++load->entries;
+    return true;
+}
+
+static void ReadListFile(const char* path) {
+    ListLoad load = {0, 0};
+    ForEachAcceptedLine(path, AppendAcceptedLine, &load);
+    if (load.skipped) ReportSkippedLines(load.skipped);
+}
+
+static bool StopAtFirstLine(const char* const*, void* context) {
+    *(bool*)context = true;
+    return false;
+}
+
+bool FileHoldsAZone(const char* path) {
+    bool found = false;
+    ForEachAcceptedLine(path, StopAtFirstLine, &found);
+    return found;
 }
 
 bool LoadWorldTimes() {

@@ -50,11 +50,13 @@ static bool RegisterPluginClass(HINSTANCE module) {
     return RegisterClassA(&windowClass) != 0;
 }
 
-// Releases, in the order a failed window creation needs, what the start has acquired so far.
+// Releases, in the order a failed window creation needs, what the start has acquired so far;
+// a download it gave up on is settled as the stop settles one, before the host can unload us.
 static void UndoStart() {
     ClearList(&gState.list);
     FreeStyle();
     UnregisterClassA(ZONARO_NAME, gState.moduleHandle);
+    SettleDownloads();
 }
 
 // Layered windows work on every NT from version 5 on, so later systems count as supported too.

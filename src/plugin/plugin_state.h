@@ -62,6 +62,7 @@ struct PluginState {
     bool transparencySupported;
     bool listEmpty;
     bool forceRefresh;
+    bool listDownloaded;        // while a reload follows its command's own download
     int lastMinute;
     char selectedName[TEXT_SIZE];
     char rcPath[PATH_SIZE];

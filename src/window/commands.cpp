@@ -104,7 +104,10 @@ static void ToggleTransparency() {
 // The list is read again whether or not the download succeeded.
 static void Synchronize() {
     SynchronizeOnline();
+    // The reload finds the new copy, or none: it does not download a second time.
+    gState.listDownloaded = true;
     ReloadWorldTimes();
+    gState.listDownloaded = false;
 }
 
 // The page lies beside the plugin; a folder without room for its name opens nothing,

@@ -34,7 +34,7 @@ stop
 wait 10000
 SCRIPT
 
-box="errorbox Zonaro 1.1b7|Synchronization failed! [ConnectTimeout]   |host"
+box="errorbox Zonaro 1.1b7|Synchronization failed! [ConnectTimeout]   \\nhttp://127.0.0.1:$ZONARO_SILENT_PORT/online.ini|host"
 # Lets the silent port accept once the plugin has been unloaded.
 (
   for _ in $(seq 600); do

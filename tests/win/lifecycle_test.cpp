@@ -482,12 +482,6 @@ TEST(Stop, HundredCyclesLeaveNothingBehind) {
 LRESULT CALLBACK OtherProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
 HHOOK gRefuseHook;
-LRESULT CALLBACK RefuseZonaroWindow(int code, WPARAM wParam, LPARAM lParam) {
-    char cls[32] = "";
-    if (code == HCBT_CREATEWND && GetClassNameA((HWND)wParam, cls, sizeof cls) && strcmp(cls, "Zonaro") == 0)
-        return 1;
-    return CallNextHookEx(gRefuseHook, code, wParam, lParam);
-}
 
 TEST(StartFailure, ShowsItsBoxReturnsOneAndLeavesNothing) {
     enum Cause { CLASS_TAKEN, WINDOW_REFUSED };
@@ -506,7 +500,7 @@ TEST(StartFailure, ShowsItsBoxReturnsOneAndLeavesNothing) {
         other.lpszClassName = "Zonaro";
         if (r.cause == CLASS_TAKEN) { ASSERT_NE(RegisterClassA(&other), 0); }
         if (r.cause == WINDOW_REFUSED)
-            gRefuseHook = SetWindowsHookExA(WH_CBT, RefuseZonaroWindow, NULL, GetCurrentThreadId());
+            gRefuseHook = RefusePluginWindows();
 
         // The first failed start warms up whatever the host keeps; the second must match it.
         StartResourceCounting();

@@ -2,6 +2,8 @@
 // the user is told, and that a slow or broken server cannot hold the shell.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
+#include <wincrypt.h>
 #include <wininet.h>
 #include <string>
 #include <vector>
@@ -87,8 +89,10 @@ void StartWith(PluginCase& c, const std::string& url, bool withOldCopy = true) {
     HostClearLog();
 }
 
-std::string FailureBox(const char* word) {
-    return std::string("errorbox Zonaro 1.1b7|Synchronization failed! [") + word + "]   |host";
+// The box: its first line as it always was, the URL the download was made from after it.
+std::string FailureBox(const char* word, const std::string& url) {
+    std::string shown = url.size() > 200 ? url.substr(0, 200) + "..." : url;   // a long one's start
+    return std::string("errorbox Zonaro 1.1b7|Synchronization failed! [") + word + "]   \\n" + shown + "|host";
 }
 
 // One download and everything it must leave behind: the result, the stored bytes, the one
@@ -97,8 +101,31 @@ struct Expect {
     bool ok;
     std::string stored;       // online.ini afterwards
     const char* failure;      // the box's bracketed word, null on success
-    DWORD boundMs = 0;        // the limit that ends it, 0 for none
+    DWORD boundMs = 0;        // the limit that ends it (not before), 0 for none
+    long long requests = 0;   // the server was asked this many times, 0 for any
+    long long minSent = 0;    // bytes the server had sent when the client went, at least
 };
+
+SIZE_T CommittedBytes() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
+}
+
+// After a download has failed nothing of it goes on: the server is asked nothing more and
+// sends nothing more, and the process's memory stops growing.
+void ExpectNothingMore() {
+    Sleep(300);   // a piece the server wrote as the client went
+    ServerCounts before = LoopbackCounts();
+    SIZE_T committed = CommittedBytes();
+    Sleep(1000);
+    ServerCounts after = LoopbackCounts();
+    ASSERT_GE(before.requests, 0) << "the server's counts";
+    EXPECT_EQ(after.requests, before.requests) << "requests after the give-up";
+    EXPECT_EQ(after.bytes, before.bytes) << "bytes sent after the give-up";
+    EXPECT_LT((long long)CommittedBytes() - (long long)committed, 4ll << 20) << "memory after the give-up";
+}
 
 // A bound is kept when the download ends within its limit and this much more, the failure
 // box's 600 ms included (a read that overran would go on as long as the server trickles or
@@ -106,11 +133,18 @@ struct Expect {
 const DWORD kBoundSlackMs = 2500;
 
 void CheckDownload(PluginCase& c, const Expect& e) {
+    ServerCounts atStart = LoopbackCounts();
     HandleCounting counting;
     DWORD started = GetTickCount();
     bool ok = SynchronizeOnline();
     DWORD took = GetTickCount() - started;
-    if (e.boundMs) { EXPECT_LE(took, e.boundMs + kBoundSlackMs); }
+    ServerCounts atEnd = LoopbackCounts();
+    if (e.boundMs) {
+        EXPECT_LE(took, e.boundMs + kBoundSlackMs);
+        EXPECT_GE(took + 50, e.boundMs) << "given up before its bound";
+    }
+    if (e.requests) { EXPECT_EQ(atEnd.requests - atStart.requests, e.requests); }
+    if (e.minSent) { EXPECT_GE(atEnd.bytes - atStart.bytes, e.minSent) << "the server had sent this much"; }
     EXPECT_EQ(ok, e.ok);
     EXPECT_EQ(c.ReadFile("online.ini"), e.stored);
     EXPECT_FALSE(c.FileExists("online.~dl"));
@@ -119,17 +153,25 @@ void CheckDownload(PluginCase& c, const Expect& e) {
     EXPECT_EQ(events[0], "status Zonaro -> Synchronizing...");
     if (e.failure) {
         EXPECT_EQ(HostLogCount("errorbox "), 1);
-        EXPECT_TRUE(HostLogHas(FailureBox(e.failure))) << events.back();
+        EXPECT_TRUE(HostLogHas(FailureBox(e.failure, gState.settings.onlineUrl))) << events.back();
         EXPECT_EQ(HostLogCount("status "), 1);   // the start stays the last status text
     } else {
         EXPECT_EQ(HostLogCount("errorbox "), 0) << events.back();
         EXPECT_EQ(events.back(), "status Zonaro -> Synchronization complete!");
     }
     EXPECT_EQ(gInternetClosed, gInternetOpened);
-    EXPECT_GE(gInternetOpened, 1);
+    if (!e.failure || strcmp(e.failure, "UrlTooLong") != 0) { EXPECT_GE(gInternetOpened, 1); }   // else none opened
     EXPECT_EQ(CurrentResourceCounts().files, counting.files);
     // A download's one event stays only with a request WinINet still holds.
     EXPECT_EQ(CurrentResourceCounts().events, UnsettledDownloads() - counting.unsettled);
+    if (!e.ok) ExpectNothingMore();
+}
+
+// A started plugin whose URL is url, and its one download from there.
+void DownloadFrom(const std::string& url, const Expect& e) {
+    PluginCase c;
+    StartWith(c, url);
+    CheckDownload(c, e);
 }
 
 TEST(OnlineSync, AnswersOfTheServer) {
@@ -152,9 +194,7 @@ TEST(OnlineSync, AnswersOfTheServer) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        PluginCase c;
-        StartWith(c, LoopbackUrl(r.query));
-        CheckDownload(c, r.expect);
+        DownloadFrom(LoopbackUrl(r.query), r.expect);
     }
 }
 
@@ -166,12 +206,123 @@ TEST(OnlineSync, ServersThatCannotBeReached) {
         {"connection refused", refused},
         {"a certificate that cannot be verified", LoopbackUrl("body=" + QueryEscape(kSharedList), true)},
         {"not a URL", "no such thing"},
+        {"an ftp URL to the server", "ftp://127.0.0.1:" + std::to_string(LoopbackPort("HTTP")) + "/online.ini"},
+        {"a file URL", "file:///C:/windows/win.ini"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        DownloadFrom(r.url, {false, kOldList, "InternetOpenUrl"});
+    }
+}
+
+// Redirects are followed one by one, five at most, only to http or https; every answer
+// that is not a whole list, as it is, keeps the old copy.
+TEST(OnlineSync, AnswersThatAreNoList) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    const std::string list = QueryEscape(kSharedList);
+    const std::string port = std::to_string(LoopbackPort("HTTP"));
+    struct Row { const char* what; std::string query; Expect expect; } rows[] = {
+        {"five redirects", "hops=5&gen=3000", {true, PatternBytes(3000), nullptr, 0, 6}},
+        {"five redirects of every kind", "status=307&hops=1&redirect=" + QueryEscape("/a?status=308&hops=3&body=" + list),
+         {true, kSharedList, nullptr, 0, 6}},
+        {"six redirects", "hops=6&gen=3000", {false, kOldList, "Redirect", 0, 6}},
+        {"a redirect loop", "loop=1", {false, kOldList, "Redirect", 0, 6}},
+        {"a 301 without a Location", "status=301&body=moved", {false, kOldList, "HTTP 301", 0, 1}},
+        {"a 300 with a Location", "status=300&redirect=" + QueryEscape("/list?body=" + list),
+         {false, kOldList, "HTTP 300", 0, 1}},
+        {"a redirect to ftp", "redirect=" + QueryEscape("ftp://127.0.0.1:" + port + "/ok?body=" + list),
+         {false, kOldList, "Redirect", 0, 1}},
+        {"a redirect to a file", "redirect=" + QueryEscape("file:///C:/windows/win.ini"), {false, kOldList, "Redirect", 0, 1}},
+        {"no status line", "raw=" + list, {false, kOldList, "NotHTTP"}},
+        {"another protocol's banner", "raw=" + QueryEscape(std::string("SSH-2.0-OpenSSH_9.2\r\n") + kSharedList),
+         {false, kOldList, "NotHTTP"}},
+        {"a part of the list", "status=206&body=" + QueryEscape("*WorldTime"), {false, kOldList, "HTTP 206"}},
+        {"a length that is negative", "length=-1&body=" + list, {false, kOldList, "BadLength"}},
+        {"a length that is no number", "length=58abc&body=" + list, {false, kOldList, "BadLength"}},
+        {"a compressed body", "encoding=gzip&body=" + list, {false, kOldList, "Encoding"}},
+        {"an encoding that is none", "encoding=identity&body=" + list, {true, kSharedList, nullptr}},
+        {"a chunked body", "chunked=1&gen=20000", {true, PatternBytes(20000), nullptr}},
+        {"a login page", "body=" + QueryEscape("<html><form>Sign in</form></html>\r\n"), {false, kOldList, "NotAList"}},
+        {"a directory listing",
+         "body=" + QueryEscape("Index of /zonaro\r\n\r\n  online.ini   2026-01-01 12:00  58\r\n"),
+         {false, kOldList, "NotAList"}},
+        {"comments alone", "body=" + QueryEscape("! the list moved\r\n"), {false, kOldList, "NotAList"}},
+        {"a list declared as a page", "type=text/html&body=" + list, {false, kOldList, "NotAList"}},
+        {"a list declared as a page, with its charset", "type=" + QueryEscape("Text/HTML; charset=utf-8") + "&body=" + list,
+         {false, kOldList, "NotAList"}},
+        {"a list after comments", "body=" + QueryEscape(std::string("! shared\r\n\r\n") + kSharedList),
+         {true, std::string("! shared\r\n\r\n") + kSharedList, nullptr}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        DownloadFrom(LoopbackUrl(r.query), r.expect);
+    }
+}
+
+// A URL longer than the setting holds is never fetched, cut; the longest that fits is.
+TEST(OnlineSync, AUrlThatDoesNotFitIsNeverFetched) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    std::string base = LoopbackUrl("body=" + QueryEscape(kSharedList) + "&pad=");
+    struct Row { const char* what; size_t length; Expect expect; } rows[] = {
+        {"the longest that fits", TEXT_SIZE - 2, {true, kSharedList, nullptr, 0, 1}},
+        {"one character more", TEXT_SIZE - 1, {false, kOldList, "UrlTooLong", 0, 0}},
+        {"far longer", 3 * TEXT_SIZE, {false, kOldList, "UrlTooLong", 0, 0}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         PluginCase c;
-        StartWith(c, r.url);
-        CheckDownload(c, {false, kOldList, "InternetOpenUrl"});
+        StartWith(c, base + std::string(r.length - base.size(), 'p'));
+        ServerCounts before = LoopbackCounts();
+        Expect e = r.expect;
+        CheckDownload(c, e);
+        if (!e.ok) { EXPECT_EQ(LoopbackCounts().requests, before.requests); }
+    }
+}
+
+// The loopback server's certificate (made for this run alone) trusted while this lives:
+// added to the machine's root store of the test's Wine prefix, which WinINet's checks
+// read, and taken out again.
+struct TrustedCertificate {
+    HCERTSTORE store = NULL;
+    PCCERT_CONTEXT added = NULL;
+    TrustedCertificate() {
+        std::string pem = LoopbackCertificate();
+        DWORD size = 0;
+        if (pem.empty() || !CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, NULL, &size, NULL, NULL))
+            return;
+        std::vector<BYTE> der(size);
+        if (!CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, der.data(), &size, NULL, NULL)) return;
+        store = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, "Root");
+        if (store &&
+            CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(), size, CERT_STORE_ADD_REPLACE_EXISTING,
+                                             &added))
+            CertControlStore(store, 0, CERT_STORE_CTRL_COMMIT, NULL);   // seen by every store opened from now on
+    }
+    ~TrustedCertificate() {
+        if (added) CertDeleteCertificateFromStore(added);   // frees the context too
+        if (store) {
+            CertControlStore(store, 0, CERT_STORE_CTRL_COMMIT, NULL);
+            CertCloseStore(store, 0);
+        }
+    }
+};
+
+// Over https with a certificate the system trusts the list arrives as over http; a redirect
+// from there may go on over https only.
+TEST(OnlineSync, HttpsWithATrustedCertificate) {
+    ASSERT_NE(LoopbackPort("HTTPS"), 0) << "run beside scripts/with-loopback-server.sh";
+    TrustedCertificate trusted;
+    ASSERT_NE(trusted.added, nullptr) << "the server's certificate in the root store";
+    const std::string list = QueryEscape(kSharedList);
+    struct Row { const char* what; std::string url; Expect expect; } rows[] = {
+        {"a list", LoopbackUrl("body=" + list, true), {true, kSharedList, nullptr, 0, 1}},
+        {"redirects within https", LoopbackUrl("hops=2&body=" + list, true), {true, kSharedList, nullptr, 0, 3}},
+        {"a redirect to http", LoopbackUrl("redirect=" + QueryEscape(LoopbackUrl("body=" + list)), true),
+         {false, kOldList, "Redirect", 0, 1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        DownloadFrom(r.url, r.expect);
     }
 }
 
@@ -180,40 +331,59 @@ std::string SilentUrl() {
     return "http://127.0.0.1:" + std::to_string(LoopbackPort("SILENT")) + "/online.ini";
 }
 
-// Each bound ends the download with its own word, in its own time, and the old copy stays;
-// the server would go on stalling or trickling for minutes.
+// Each bound ends the download with its own word, in its own time (not before), and the
+// old copy stays; the server would go on stalling or trickling for minutes.
 TEST(OnlineSync, BoundsOfASlowOrOversizedServer) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
     std::string silent = SilentUrl();
-    DownloadLimits shipped = gDownloadLimits;
     DownloadLimits shortened = {1500, 1500, 3000, 100000};
-    struct Row { const char* what; DownloadLimits limits; std::string url; Expect expect; } rows[] = {
-        {"a connection never accepted, shipped bounds", shipped, silent,
-         {false, kOldList, "ConnectTimeout", shipped.connectMs}},
-        {"a connection never accepted", shortened, silent, {false, kOldList, "ConnectTimeout", 1500}},
-        {"a stall after the headers, shipped bounds", shipped, LoopbackUrl("gen=1000&stall=100"),
-         {false, kOldList, "ReadTimeout", shipped.readMs}},
-        {"a stall after the headers", shortened, LoopbackUrl("gen=1000&stall=100"),
-         {false, kOldList, "ReadTimeout", 1500}},
-        {"headers that never come", shortened, LoopbackUrl("delay=100000"), {false, kOldList, "ReadTimeout", 1500}},
-        {"a trickle without end", shortened, LoopbackUrl("gen=100000&trickle=20&piece=10"),
+    struct Row { const char* what; std::string url; Expect expect; } rows[] = {
+        {"a connection never accepted", silent, {false, kOldList, "ConnectTimeout", 1500}},
+        {"a stall after the headers", LoopbackUrl("gen=1000&stall=100"), {false, kOldList, "ReadTimeout", 1500}},
+        {"headers that never come", LoopbackUrl("delay=100000"), {false, kOldList, "ReadTimeout", 1500}},
+        {"headers without end", LoopbackUrl("endless=1"), {false, kOldList, "ReadTimeout", 1500}},
+        {"a trickle without end", LoopbackUrl("gen=100000&trickle=20&piece=10"),
          {false, kOldList, "DownloadTimeout", 3000}},
-        {"a fast start, then a trickle", shortened, LoopbackUrl("gen=100000&trickle=20&piece=50000&then=10"),
+        // A read's bound of 1.5 s would have ended it with 1,500 bytes sent.
+        {"a steady trickle, given up at the whole limit", LoopbackUrl("gen=100000&trickle=100&piece=100"),
+         {false, kOldList, "DownloadTimeout", 3000, 0, 2500}},
+        {"a fast start, then a trickle", LoopbackUrl("gen=100000&trickle=20&piece=50000&then=10"),
          {false, kOldList, "DownloadTimeout", 3000}},
-        {"a body at the limit", shortened, LoopbackUrl("gen=100000"), {true, PatternBytes(100000), nullptr}},
-        {"a body over the limit, announced", shortened, LoopbackUrl("gen=100001"), {false, kOldList, "TooLarge"}},
-        {"a body over the limit, not announced", shortened, LoopbackUrl("gen=100001&length=none"),
-         {false, kOldList, "TooLarge"}},
-        {"a length over the shipped limit", shipped, LoopbackUrl("body=x&length=16777217&cut=1"),
+        {"a missing list whose page trickles", LoopbackUrl("status=404&gen=100000&trickle=20&piece=10"),
+         {false, kOldList, "HTTP 404"}},
+        {"a body at the limit", LoopbackUrl("gen=100000"), {true, PatternBytes(100000), nullptr}},
+        {"a body over the limit, announced", LoopbackUrl("gen=100001"), {false, kOldList, "TooLarge"}},
+        {"a body over the limit, not announced", LoopbackUrl("gen=100001&length=none"),
          {false, kOldList, "TooLarge"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         LimitsGuard guard;
-        gDownloadLimits = r.limits;
-        PluginCase c;
-        StartWith(c, r.url);
-        CheckDownload(c, r.expect);
+        gDownloadLimits = shortened;
+        DownloadFrom(r.url, r.expect);
+    }
+}
+
+// The bounds as shipped and documented, whatever the code's table says: 10 s to connect,
+// 15 s for each wait on the server, 60 s in all, 16 MiB.
+TEST(OnlineSync, TheShippedBounds) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    const unsigned long kMiB16 = 16ul * 1024 * 1024;
+    struct Row { const char* what; std::string url; Expect expect; } rows[] = {
+        {"a connection never accepted", SilentUrl(), {false, kOldList, "ConnectTimeout", 10000}},
+        {"a stall after the headers", LoopbackUrl("gen=1000&stall=100"), {false, kOldList, "ReadTimeout", 15000}},
+        // Never a pause near a read's bound: only the whole download's ends it.
+        {"a steady slow body", LoopbackUrl("gen=100000&trickle=1000&piece=100"),
+         {false, kOldList, "DownloadTimeout", 60000, 0, 5500}},
+        {"a body of 16 MiB", LoopbackUrl("gen=" + std::to_string(kMiB16)), {true, PatternBytes(kMiB16), nullptr}},
+        {"a length over 16 MiB", LoopbackUrl("body=x&length=" + std::to_string(kMiB16 + 1) + "&cut=1"),
+         {false, kOldList, "TooLarge"}},
+        {"a body over 16 MiB, not announced", LoopbackUrl("gen=" + std::to_string(kMiB16 + 1) + "&length=none"),
+         {false, kOldList, "TooLarge"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        DownloadFrom(r.url, r.expect);
     }
 }
 
@@ -249,6 +419,34 @@ TEST(OnlineSync, AGivenUpDownloadIsLetGoOrKeepsTheModuleLoaded) {
     }
 }
 
+// A start that downloads (online, no copy), gives the download up and then cannot create its
+// window lets go of that download as the stop does: freed once WinINet is done with it, or
+// else the module stays loaded for WinINet's notices.
+TEST(OnlineSync, AFailedStartLetsGoOfItsDownloadAsTheStopDoes) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    LimitsGuard guard;
+    // The whole limit comes before a read's, which WinINet's own time-out ends while the
+    // failure box is up.
+    gDownloadLimits = {1500, 2500, 2000, 100000};
+    struct Row { const char* what; std::string url; bool heldAfter; } rows[] = {
+        {"a read given up, ended by WinINet since", LoopbackUrl("gen=1000&stall=100"), false},
+        {"a connection given up", SilentUrl(), true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PluginCase c;
+        c.Open();
+        ASSERT_TRUE(c.WriteRc(RcText({"zonaro.online: true", ("zonaro.online.url: " + r.url).c_str()})));
+        ASSERT_TRUE(c.WriteIni("*WorldTime local + 3 EU\r\n"));
+        HHOOK refusing = RefusePluginWindows();
+        EXPECT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 1);
+        UnhookWindowsHookEx(refusing);
+        EXPECT_TRUE(HostLogHas("errorbox Zonaro 1.1b7|Error creating window|none"));
+        EXPECT_EQ(UnsettledDownloads(), r.heldAfter ? 1 : 0);
+        EXPECT_EQ(DownloadsPinnedTheModule(), r.heldAfter);
+    }
+}
+
 // WriteFile refused, as on a full disk.
 BOOL WINAPI RefusedWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD written, LPOVERLAPPED) {
     if (written) *written = 0;
@@ -265,6 +463,16 @@ TEST(OnlineSync, FilesThatCannotBeStored) {
         std::string elsewhere = c.Path("missing\\online.ini");
         CopyText(gState.onlinePath, sizeof gState.onlinePath, elsewhere.c_str());
         CheckDownload(c, {false, kOldList, "CreateFile"});
+    }
+    {
+        SCOPED_TRACE("a read-only copy");
+        PluginCase c;
+        StartWith(c, LoopbackUrl("body=" + QueryEscape(kSharedList)));
+        std::string copy = c.Path("online.ini");
+        ASSERT_TRUE(SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_READONLY));
+        CheckDownload(c, {false, kOldList, "MoveFile"});
+        EXPECT_EQ(GetFileAttributesA(copy.c_str()) & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
     {
         SCOPED_TRACE("a write that fails");
@@ -355,7 +563,7 @@ TEST(OnlineSync, OnlineModeAtStart) {
         EXPECT_EQ(downloading >= 0, r.copy == nullptr);
         if (downloading >= 0) { EXPECT_LT(downloading, HostLogIndex("subscribe ")); }
         if (r.failure) {
-            EXPECT_TRUE(HostLogHas(FailureBox(r.failure)));
+            EXPECT_TRUE(HostLogHas(FailureBox(r.failure, LoopbackUrl(r.query))));
             EXPECT_LT(HostLogIndex("errorbox "), HostLogIndex("subscribe "));
         } else {
             EXPECT_EQ(HostLogCount("errorbox "), 0);
@@ -415,7 +623,7 @@ TEST(OnlineSync, CommandsThatDownload) {
         bool downloads = std::string(r.command) == "@Zonaro Synchronize" || (!r.onlineBefore && !r.copy);
         EXPECT_EQ(HostLogCount("status Zonaro -> Synchronizing..."), downloads ? 1 : 0);
         EXPECT_EQ(HostLogCount("errorbox "), r.failure ? 1 : 0);
-        if (r.failure) { EXPECT_TRUE(HostLogHas(FailureBox(r.failure))); }
+        if (r.failure) { EXPECT_TRUE(HostLogHas(FailureBox(r.failure, LoopbackUrl(r.query)))); }
         std::vector<std::string> events = HostEvents();
         std::vector<std::string> statuses;
         for (const std::string& e : events)
@@ -429,11 +637,37 @@ TEST(OnlineSync, CommandsThatDownload) {
     }
 }
 
+// In online mode, once the copy is gone, a Synchronize whose download fails reloads
+// without downloading again: one command, one download, one box.
+TEST(OnlineSync, ASynchronizeDownloadsOnce) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    PluginCase c;
+    c.Open();
+    std::string url = LoopbackUrl("status=500&body=oops");
+    ASSERT_TRUE(c.WriteRc(RcText({"zonaro.online: true", ("zonaro.online.url: " + url).c_str()})));
+    ASSERT_TRUE(c.WriteIni("*WorldTime local + 3 EU\r\n"));
+    ASSERT_TRUE(c.WriteFile("online.ini", kOldList));
+    ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+    ASSERT_EQ(Names(), std::vector<std::string>({"old"}));
+    ASSERT_TRUE(DeleteFileA(c.Path("online.ini").c_str()));
+    HostClearLog();
+    ServerCounts before = LoopbackCounts();
+    HostBroadcast("@Zonaro Synchronize");
+    EXPECT_EQ(LoopbackCounts().requests - before.requests, 1);
+    EXPECT_EQ(HostLogCount("status Zonaro -> Synchronizing..."), 1);
+    EXPECT_EQ(HostLogCount("errorbox "), 1);
+    EXPECT_TRUE(HostLogHas(FailureBox("HTTP 500", url)));
+    // Offline for this run, on the local list; the setting stays.
+    EXPECT_FALSE(gState.settings.online);
+    EXPECT_EQ(Names(), std::vector<std::string>({"local"}));
+    EXPECT_NE(c.ReadFile("zonaro.rc").find("zonaro.online: true"), std::string::npos);
+}
+
 // Downloads one after the other, large ones, trickling ones whose reads wait on WinINet's
 // workers, and tiny ones: each ends whole, and nothing of them stays behind.
 TEST(OnlineSync, ThreeHundredDownloadsLeaveNothingBehind) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
-    const std::string queries[] = {"gen=1", "gen=3000&trickle=1&piece=37", "gen=300000"};
+    const std::string queries[] = {"gen=40", "gen=3000&trickle=1&piece=37", "gen=300000"};
     PluginCase c;
     StartWith(c, LoopbackUrl(queries[0]));
     StartResourceCounting();

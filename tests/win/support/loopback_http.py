@@ -9,7 +9,20 @@
   cut=N         send only the first N bytes of the body, then close
   trickle=MS    send the body in pieces of piece=N bytes (1), MS milliseconds apart; with
                 then=N, the pieces after the first are N bytes
-  redirect=URL  answer 302 with this Location
+  redirect=URL  answer 302 (or status=N) with this Location
+  hops=N        answer 302 (or status=N) with a Location of this same URL with hops=N-1; at 0
+                the rest of the query answers; loop=1 instead answers with a Location of this
+                very URL, for ever
+  raw=TEXT      send these bytes alone, no status line or headers, and close
+  endless=1     a status line, then header lines without end (until the client goes)
+  type=T        the Content-Type (text/plain)
+  encoding=E    Content-Encoding E; with E gzip the body is sent gzip-compressed
+  chunked=1     the body in chunks of 4096 bytes; with cut=N the body stops after N bytes,
+                which may lie inside a chunk
+
+Every answer's bytes and every request are counted, except those of the paths below:
+/counts answers "REQUESTS BYTES" so far, for a test to see that nothing more comes after a
+download was given up.
 
 The path /release-silent makes the silent port accept every connection from then on and
 close it at once; /silent-accepted answers how many it has accepted from clients other
@@ -18,12 +31,15 @@ than the server's own.
 Listens on 127.0.0.1 only: a plain port, a TLS port with a self-signed certificate made by
 openssl at start, a port that was free a moment ago, so connecting to it is refused, and a
 silent port whose queue of connections is full, so connecting to it never completes.
-Writes "HTTP HTTPS CLOSED SILENT" ports into --port-file once listening. Ends by itself after --lifetime
+Writes "HTTP HTTPS CLOSED SILENT" ports into --port-file once listening, and the TLS port's
+certificate beside it (--port-file with .cert.pem). Ends by itself after --lifetime
 seconds; whoever starts it stops it by its process id.
 """
 import argparse
 import functools
+import gzip
 import os
+import select
 import socket
 import ssl
 import subprocess
@@ -32,7 +48,9 @@ import tempfile
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs, urlsplit
+from urllib.parse import parse_qs, urlencode, urlsplit
+
+PATTERN_LINE = b"*WorldTime pattern + 1 EU\r\n"
 
 # No single wait of ours outlasts this, so a forgotten client never holds the server.
 MAX_WAIT_S = 120
@@ -40,9 +58,54 @@ MAX_WAIT_S = 120
 
 @functools.lru_cache(maxsize=4)   # made once: a benchmark then times the transfer, not this
 def pattern_bytes(n):
-    # Changes from one 16384-byte chunk to the next, so a chunk stored twice or out of
-    # order shows; the same formula lives in the tests.
-    return bytes(((i * 31) + (i // 16384) * 7 + (i // 251)) & 0xFF for i in range(n))
+    # A line the list accepts, then bytes that change from one 16384-byte chunk to the next,
+    # so a chunk stored twice or out of order shows; the same formula lives in the tests.
+    return (PATTERN_LINE + bytes(((i * 31) + (i // 16384) * 7 + (i // 251)) & 0xFF
+                                 for i in range(len(PATTERN_LINE), n)))[:n]
+
+
+counts_lock = threading.Lock()
+counts = {"requests": 0, "bytes": 0}
+
+
+def count(what, n):
+    with counts_lock:
+        counts[what] += n
+
+
+class CountingWriter:
+    """The handler's output, every byte counted as it goes out. Once the client has closed
+    or shut its end, nothing more goes out: a write to a closed connection can still
+    succeed once, before the client's reset arrives."""
+
+    def __init__(self, raw, connection):
+        self.raw = raw
+        self.connection = connection
+
+    def client_gone(self):
+        if isinstance(self.connection, ssl.SSLSocket):
+            return False
+        readable, _, _ = select.select([self.connection], [], [], 0)
+        if not readable:
+            return False
+        try:
+            return self.connection.recv(1, socket.MSG_PEEK) == b""
+        except OSError:
+            return True
+
+    def write(self, data):
+        if self.client_gone():
+            raise BrokenPipeError("the client has gone")
+        written = self.raw.write(data)
+        self.raw.flush()
+        count("bytes", len(data))
+        return written
+
+    def flush(self):
+        self.raw.flush()
+
+
+CONTROL_PATHS = ("/release-silent", "/silent-accepted", "/counts")
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -53,56 +116,114 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = urlsplit(self.path).path
-        if path in ("/release-silent", "/silent-accepted"):
+        if path in CONTROL_PATHS:
             if path == "/release-silent":
                 release_silent.set()
-            answer = str(silent_accepted[0]).encode()
+            if path == "/counts":
+                with counts_lock:
+                    answer = ("%d %d" % (counts["requests"], counts["bytes"])).encode()
+            else:
+                answer = str(silent_accepted[0]).encode()
             self.send_response_only(200)
             self.send_header("Content-Length", str(len(answer)))
             self.end_headers()
             self.wfile.write(answer)
             return
+        count("requests", 1)
+        self.wfile = CountingWriter(self.wfile, self.connection)
         query = {k: v[0] for k, v in parse_qs(urlsplit(self.path).query, keep_blank_values=True, encoding="latin-1").items()}
+        self.close_connection = True
+        try:
+            if "raw" in query:
+                self.wfile.write(query["raw"].encode("latin-1"))
+                return
+            if "endless" in query:
+                self.endless_headers()
+                return
+            self.answer(path, query)
+        except OSError:
+            pass  # the client gave up, as a bounded download does
+        finally:
+            self.wfile = self.wfile.raw
+
+    def endless_headers(self):
+        self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+        deadline = time.monotonic() + MAX_WAIT_S
+        line = 0
+        while time.monotonic() <= deadline:
+            self.wfile.write(b"".join(b"X-Filler-%d: %s\r\n" % (line + k, b"y" * 60) for k in range(100)))
+            line += 100
+
+    def redirect_target(self, path, query):
+        if "loop" in query:
+            return self.path
+        if int(query.get("hops", "0")) > 0:
+            rest = dict(query, hops=str(int(query["hops"]) - 1))
+            return path + "?" + urlencode(rest, encoding="latin-1")
+        return query.get("redirect")
+
+    def answer(self, path, query):
         if "delay" in query:
             time.sleep(min(int(query["delay"]) / 1000.0, MAX_WAIT_S))
         if "gen" in query:
             body = pattern_bytes(int(query["gen"]))
         else:
             body = query.get("body", "").encode("latin-1")
-        status = int(query.get("status", "200"))
+        if query.get("hops") == "0":   # the hops' own status is done with
+            query = {k: v for k, v in query.items() if k not in ("hops", "status")}
+        location = self.redirect_target(path, query)
+        status = int(query.get("status", "302" if location is not None else "200"))
+        if query.get("encoding") == "gzip":
+            body = gzip.compress(body)
+        chunked = "chunked" in query
         self.send_response_only(status)
-        if "redirect" in query:
-            self.send_header("Location", query["redirect"])
+        if location is not None:
+            self.send_header("Location", location)
         length = query.get("length", str(len(body)))
-        if length != "none":
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        elif length != "none":
             self.send_header("Content-Length", length)
-        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Type", query.get("type", "text/plain"))
+        if "encoding" in query:
+            self.send_header("Content-Encoding", query["encoding"])
         self.send_header("Connection", "close")
         self.end_headers()
-        self.wfile.flush()
-        self.close_connection = True
         if "stall" in query:
             time.sleep(min(float(query["stall"]), MAX_WAIT_S))
             return
+        if chunked:
+            self.send_chunked(body, int(query.get("cut", len(body) + 1)))
+            return
         if "cut" in query:
             body = body[: int(query["cut"])]
-        try:
-            if "trickle" in query:
-                piece = int(query.get("piece", "1"))
-                later = int(query.get("then", str(piece)))
-                gap = int(query["trickle"]) / 1000.0
-                deadline = time.monotonic() + MAX_WAIT_S
-                at = 0
-                while at < len(body) and time.monotonic() <= deadline:
-                    self.wfile.write(body[at : at + piece])
-                    self.wfile.flush()
-                    at += piece
-                    piece = later
-                    time.sleep(gap)
-            else:
-                self.wfile.write(body)
-        except OSError:
-            pass  # the client gave up, as a bounded download does
+        if "trickle" in query:
+            piece = int(query.get("piece", "1"))
+            later = int(query.get("then", str(piece)))
+            gap = int(query["trickle"]) / 1000.0
+            deadline = time.monotonic() + MAX_WAIT_S
+            at = 0
+            while at < len(body) and time.monotonic() <= deadline:
+                self.wfile.write(body[at : at + piece])
+                self.wfile.flush()
+                at += piece
+                piece = later
+                time.sleep(gap)
+        else:
+            self.wfile.write(body)
+
+    def send_chunked(self, body, cut):
+        # The chunks as framed; a cut ends the output within the framing after cut body bytes.
+        at = 0
+        while at < len(body):
+            piece = body[at : at + 4096]
+            if at + len(piece) > cut:
+                self.wfile.write(b"%x\r\n" % len(piece) + piece[: cut - at])
+                return
+            self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+            at += len(piece)
+        if cut >= len(body):
+            self.wfile.write(b"0\r\n\r\n")
 
 
 def make_certificate(folder):
@@ -110,7 +231,7 @@ def make_certificate(folder):
     key = os.path.join(folder, "key.pem")
     subprocess.run(
         ["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-         "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert],
+         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=DNS:127.0.0.1,IP:127.0.0.1", "-keyout", key, "-out", cert],
         check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return cert, key
 
@@ -169,6 +290,9 @@ def main():
     secure.daemon_threads = True
     with tempfile.TemporaryDirectory() as folder:
         cert, key = make_certificate(folder)
+        # For a test that trusts it for a moment: the certificate alone, never the key.
+        with open(cert) as source, open(args.port_file + ".cert.pem", "w") as copy:
+            copy.write(source.read())
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
         secure.socket = context.wrap_socket(secure.socket, server_side=True)

@@ -1,6 +1,7 @@
 // Ports of the loopback server beside the test program, and its bodies.
 #include "tests/win/support/loopback_server.h"
 
+#include <winsock2.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <windows.h>
@@ -21,8 +22,10 @@ std::string LoopbackUrl(const std::string& query, bool https) {
 }
 
 std::string PatternBytes(size_t n) {
+    static const char kLine[] = "*WorldTime pattern + 1 EU\r\n";
     std::string bytes(n, '\0');
-    for (size_t i = 0; i < n; ++i) bytes[i] = (char)(((i * 31) + (i / 16384) * 7 + (i / 251)) & 0xFF);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = i < sizeof kLine - 1 ? kLine[i] : (char)(((i * 31) + (i / 16384) * 7 + (i / 251)) & 0xFF);
     return bytes;
 }
 
@@ -39,4 +42,42 @@ std::string QueryEscape(const std::string& text) {
         }
     }
     return out;
+}
+
+ServerCounts LoopbackCounts() {
+    ServerCounts counts = {-1, -1};
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return counts;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in server = {};
+    server.sin_family = AF_INET;
+    server.sin_port = htons((u_short)LoopbackPort("HTTP"));
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (s != INVALID_SOCKET && connect(s, (sockaddr*)&server, sizeof server) == 0) {
+        const char request[] = "GET /counts HTTP/1.0\r\n\r\n";
+        send(s, request, sizeof request - 1, 0);
+        char buffer[512];
+        int got;
+        while ((got = recv(s, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, got);
+    }
+    if (s != INVALID_SOCKET) closesocket(s);
+    WSACleanup();
+    size_t body = answer.find("\r\n\r\n");
+    if (body != std::string::npos) sscanf(answer.c_str() + body + 4, "%lld %lld", &counts.requests, &counts.bytes);
+    return counts;
+}
+
+std::string LoopbackCertificate() {
+    char path[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("ZONARO_HTTPS_CERT", path, sizeof path);
+    if (n == 0 || n >= sizeof path) return "";
+    FILE* f = fopen(path, "rb");
+    if (!f) return "";
+    std::string pem;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) pem.append(buffer, got);
+    fclose(f);
+    return pem;
 }

@@ -80,3 +80,17 @@ std::string RcText(std::initializer_list<const char*> lines) {
     }
     return text;
 }
+
+static HHOOK gRefuseHook;
+
+static LRESULT CALLBACK RefusePluginWindow(int code, WPARAM wParam, LPARAM lParam) {
+    char cls[32] = "";
+    if (code == HCBT_CREATEWND && GetClassNameA((HWND)wParam, cls, sizeof cls) && strcmp(cls, "Zonaro") == 0)
+        return 1;
+    return CallNextHookEx(gRefuseHook, code, wParam, lParam);
+}
+
+HHOOK RefusePluginWindows() {
+    gRefuseHook = SetWindowsHookExA(WH_CBT, RefusePluginWindow, NULL, GetCurrentThreadId());
+    return gRefuseHook;
+}

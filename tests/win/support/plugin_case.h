@@ -45,3 +45,7 @@ bool MarkUnmanagedUnderWine(const char* exeName);
 
 // "zonaro.rc" text: every line given, each closed by CR LF.
 std::string RcText(std::initializer_list<const char*> lines);
+
+// Makes every creation of the plugin's window on this thread fail, until the hook returned
+// is removed (UnhookWindowsHookEx).
+HHOOK RefusePluginWindows();
