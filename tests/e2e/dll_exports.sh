@@ -20,7 +20,7 @@ exports="$(awk '/\[Ordinal\/Name Pointer\] Table/{t=1;next} t&&/^[[:space:]]*\[/
 imports="$(grep -E '^[[:space:]]*DLL Name:' <<<"$dump" | awk '{print tolower($3)}' | sort -u | tr '\n' ' ')"
 for d in $imports; do
   case "$d" in
-    quarn.exe|kernel32.dll|user32.dll|gdi32.dll|wininet.dll|shell32.dll|advapi32.dll|msvcrt.dll|msimg32.dll|comctl32.dll) ;;
+    quarn.exe|kernel32.dll|user32.dll|gdi32.dll|wininet.dll|ws2_32.dll|shell32.dll|advapi32.dll|msvcrt.dll|msimg32.dll|comctl32.dll) ;;
     *) fail "unexpected import $d (imports: $imports)" ;;
   esac
 done

@@ -259,6 +259,22 @@ TEST(OnlineSync, AnswersThatAreNoList) {
     }
 }
 
+// A chunked body (no length) cut inside a chunk: Wine's WinINet ends it as a normal end and
+// gives no sign of the cut (neither another read nor the data-available query), so what came
+// is stored when it holds a zone; cut before its first zone it is no list. Under Windows,
+// whose WinINet may report the cut, the first row shows the difference.
+TEST(OnlineSync, AChunkedBodyCutShort) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    struct Row { const char* what; std::string query; Expect expect; } rows[] = {
+        {"cut inside a later chunk, under Wine", "chunked=1&gen=20000&cut=10000", {true, PatternBytes(10000), nullptr}},
+        {"cut before its first zone", "chunked=1&gen=20000&cut=10", {false, kOldList, "NotAList"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        DownloadFrom(LoopbackUrl(r.query), r.expect);
+    }
+}
+
 // A URL longer than the setting holds is never fetched, cut; the longest that fits is.
 TEST(OnlineSync, AUrlThatDoesNotFitIsNeverFetched) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
