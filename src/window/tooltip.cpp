@@ -11,7 +11,8 @@
 #include <string.h>
 
 static HWND gTip = NULL;
-// The control's own procedure: it keeps the delay, placement and hiding; this file draws.
+// The control's own procedure: it keeps the delay, placement and hiding; this file draws. A
+// procedure set in front of it costs no property look-ups, as a comctl32 subclass would.
 static WNDPROC gTipControlProc = NULL;
 // What the tooltip shows, built from the chain's times for the UTC minute the clock last
 // recomputed them for; no text is built before that first recompute.
@@ -52,8 +53,8 @@ struct TipLine {
     bool columns;
 };
 
-// Splits the line at text (up to its CR LF or end) in place of nothing: cells point into text.
-// Returns where the next line starts, or null after the last.
+// Reads the line that starts at text (up to its CR LF or the end) without changing it: the
+// cells point into text. Returns where the next line starts, or null after the last.
 static const char* NextTipLine(const char* text, TipLine* line) {
     const char* end = strstr(text, "\r\n");
     int length = end ? (int)(end - text) : (int)strlen(text);
