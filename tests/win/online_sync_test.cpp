@@ -146,7 +146,12 @@ void CheckDownload(PluginCase& c, const Expect& e) {
     if (e.requests) { EXPECT_EQ(atEnd.requests - atStart.requests, e.requests); }
     if (e.minSent) { EXPECT_GE(atEnd.bytes - atStart.bytes, e.minSent) << "the server had sent this much"; }
     EXPECT_EQ(ok, e.ok);
-    EXPECT_EQ(c.ReadFile("online.ini"), e.stored);
+    std::string stored = c.ReadFile("online.ini");
+    if (stored.size() + e.stored.size() > 4096) {   // a large body is not printed
+        EXPECT_TRUE(stored == e.stored) << "online.ini holds " << stored.size() << " bytes";
+    } else {
+        EXPECT_EQ(stored, e.stored);
+    }
     EXPECT_FALSE(c.FileExists("online.~dl"));
     std::vector<std::string> events = HostEvents();
     ASSERT_FALSE(events.empty());
