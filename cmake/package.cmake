@@ -1,11 +1,5 @@
-# The zip a user installs: the stripped plugin, its readme page, sample lists and a readme.txt.
-# The version is the one pluginInfo answers, read from the header that defines it.
-file(STRINGS ${CMAKE_SOURCE_DIR}/src/plugin/plugin_state.h ZONARO_VERSION_LINE
-     REGEX "^#define ZONARO_VERSION \"[^\"]+\"$")
-string(REGEX REPLACE "^#define ZONARO_VERSION \"([^\"]+)\"$" "\\1" ZONARO_VERSION "${ZONARO_VERSION_LINE}")
-if(NOT ZONARO_VERSION)
-  message(FATAL_ERROR "package: no ZONARO_VERSION in src/plugin/plugin_state.h")
-endif()
+# The zip a user installs: the stripped plugin, its readme page, sample lists, the list
+# checker and a readme.txt. Its version, ZONARO_VERSION, is read by the top CMakeLists.txt.
 
 # zonaro_package(ARCH): one build tree makes one zip, zonaro-VERSION-ARCH.zip in its top folder,
 # holding a folder zonaro/. Another architecture's preset calls it with its own name.
@@ -20,6 +14,8 @@ function(zonaro_package arch)
   # Beside the plugin, online.ini is the downloaded copy, used however old: the sample for a
   # team's server stays out of the plugin's folder.
   install(FILES ${CMAKE_SOURCE_DIR}/docs/sample/online.ini DESTINATION zonaro/server)
+  # The checker beside the sample, for the admin who publishes a list from Windows.
+  install(TARGETS zonaro-cli RUNTIME DESTINATION zonaro/server)
   set(CPACK_GENERATOR ZIP PARENT_SCOPE)
   set(CPACK_PACKAGE_NAME zonaro PARENT_SCOPE)
   set(CPACK_PACKAGE_VERSION ${ZONARO_VERSION} PARENT_SCOPE)
@@ -38,7 +34,7 @@ function(zonaro_add_package_test arch)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/package/check_zip.py
       --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
       --objdump ${CMAKE_OBJDUMP} --version ${ZONARO_VERSION} --arch ${arch}
-      --built-dll $<TARGET_FILE:zonaro> --cli $<TARGET_FILE:zonaro-cli>
+      --built-dll $<TARGET_FILE:zonaro> --built-cli $<TARGET_FILE:zonaro-cli>
       --page ${CMAKE_SOURCE_DIR}/docs/Zonaro.html --emulator ${CMAKE_CROSSCOMPILING_EMULATOR}
       --table-object "$<FILTER:$<TARGET_OBJECTS:zonaro_portable>,INCLUDE,tz_table_data>")
   set_tests_properties(package_${arch}_zip PROPERTIES TIMEOUT 240 LABELS "wine;package")

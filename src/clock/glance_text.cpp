@@ -102,7 +102,7 @@ enum { COLUMN_NAME = 0, COLUMN_TIME, COLUMN_DAY, COLUMN_DIFFERENCE, COLUMN_CLASS
 // One line's column texts.
 struct LineTexts {
     char name[GLANCE_NAME_MAX + 1];
-    char day[16];
+    char day[GLANCE_DAY_TEXT_SIZE];
     char difference[32];
     const char* column[GLANCE_COLUMNS];
     size_t length[GLANCE_COLUMNS];
@@ -145,8 +145,7 @@ static size_t FormatDifference(long seconds, char* out) {
     return (size_t)(p - out);
 }
 
-// "+1 day", "-2 days"; empty on the viewer's own date. out holds at least 16 bytes.
-static size_t FormatDayShift(int shift, char* out) {
+size_t FormatDayShift(int shift, char* out) {
     if (shift == 0) {
         out[0] = '\0';
         return 0;

@@ -48,6 +48,11 @@ long GlanceZoneOffset(const WorldTimeEntry* entry, const struct tm* utc);
 // viewerOffsetSeconds is the viewer's local time minus UTC.
 int GlanceDayShift(const WorldTimeEntry* entry, const struct tm* utc, long viewerOffsetSeconds);
 
+// The day column's text, which zonaro-cli's times prints too: "+1 day", "-2 days"; empty on
+// the viewer's own date. out holds at least GLANCE_DAY_TEXT_SIZE bytes. Gives the text's length.
+enum { GLANCE_DAY_TEXT_SIZE = 16 };
+size_t FormatDayShift(int shift, char* out);
+
 // The zone's local hour classed: working hours on Monday to Friday (from start to end; an end
 // before the start runs past midnight into the next day), night from 22:00 to 07:00 outside
 // them, and otherwise off (mornings, evenings, Saturdays and Sundays).

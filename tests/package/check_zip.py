@@ -19,7 +19,8 @@ CITY_ZONES = {
 # Summer and winter on both halves of the globe, and the hours around a change of Europe's clocks.
 INSTANTS = ["2026-01-15T12:00Z", "2026-07-01T12:00Z", "2026-03-29T00:30Z", "2026-03-29T01:30Z"]
 FILES = ["zonaro/zonaro.dll", "zonaro/Zonaro.html", "zonaro/zonaro.ini", "zonaro/readme.txt",
-         "zonaro/server/online.ini"]
+         "zonaro/server/online.ini", "zonaro/server/zonaro-cli.exe"]
+IMAGES = {"win32": "pei-i386", "win64": "pei-x86-64"}
 EXPORTS = ["beginPlugin", "beginPluginEx", "endPlugin", "pluginInfo"]
 
 failures = []
@@ -35,21 +36,22 @@ def cli(args, *more):
     r = run(args.emulator + [args.cli] + list(more))
     return r.returncode, r.stdout.replace("\r\n", "\n")
 
-def check_dll(args, data):
-    with tempfile.NamedTemporaryFile(suffix=".dll", delete=False) as f:
-        f.write(data)
-    try:
-        headers = run([args.objdump, "-h", f.name]).stdout
-        dump = run([args.objdump, "-p", f.name]).stdout
-    finally:
-        os.unlink(f.name)
-    image = {"win32": "pei-i386", "win64": "pei-x86-64"}.get(args.arch, "pei-i386")
-    check("file format %s\n" % image in headers, "dll is no %s image" % image)
+def check_stripped(args, what, path, built):
+    """An image of the zip's architecture, without debug sections or symbols, smaller than the build's."""
+    headers = run([args.objdump, "-h", path]).stdout
+    dump = run([args.objdump, "-p", path]).stdout
+    image = IMAGES.get(args.arch, "pei-i386")
+    check("file format %s\n" % image in headers, "%s is no %s image" % (what, image))
     debug = re.findall(r"\s(\.debug_\w+)\s", headers)
-    check(not debug, "dll keeps debug sections %s" % debug)
-    check(".symtab" not in headers and "SYMBOL TABLE" not in dump, "dll keeps a symbol table")
-    built = os.path.getsize(args.built_dll)
-    check(len(data) < built, "dll in the zip (%d bytes) is not smaller than the build's (%d)" % (len(data), built))
+    check(not debug, "%s keeps debug sections %s" % (what, debug))
+    check(".symtab" not in headers and "SYMBOL TABLE" not in dump, "%s keeps a symbol table" % what)
+    size, built_size = os.path.getsize(path), os.path.getsize(built)
+    check(size < built_size, "%s in the zip (%d bytes) is not smaller than the build's (%d)" % (what, size, built_size))
+    return dump
+
+def check_dll(args, path):
+    dump = check_stripped(args, "dll", path, args.built_dll)
+    data = open(path, "rb").read()
     table = dump.split("[Ordinal/Name Pointer] Table", 1)
     names = sorted(l.split()[-1] for l in table[1].split("\n\n", 1)[0].splitlines()
                    if l.strip().startswith("[")) if len(table) == 2 else []
@@ -72,15 +74,15 @@ def check_list(args, folder, name):
     lines = [l.strip() for l in open(path, encoding="ascii")]
     zones = [l for l in lines if l.lower().startswith("*worldtime")]
     check(len(zones) >= 6, "%s has only %d zones" % (name, len(zones)))
-    rc, out = cli(args, "check", path)
-    check(rc == 0, "check %s exit %d" % (name, rc))
+    rc, out = cli(args, "check", "--strict", path)
+    check(rc == 0, "check --strict %s exit %d" % (name, rc))
     check(": warning:" not in out, "check %s warns:\n%s" % (name, out))
     check(("%d accepted" % len(zones)) in out, "check %s does not accept all %d zones:\n%s" % (name, len(zones), out))
     for at in INSTANTS:
         rc, out = cli(args, "times", path, "--at", at)
         check(rc == 0, "times %s --at %s exit %d" % (name, at, rc))
         utc = datetime.datetime.strptime(at, "%Y-%m-%dT%H:%MZ").replace(tzinfo=datetime.timezone.utc)
-        shown = dict(l.split("\t", 1) for l in out.splitlines() if "\t" in l)
+        shown = dict(l.split("\t")[:2] for l in out.splitlines() if "\t" in l)
         check(len(shown) == len(zones), "times %s shows %d of %d zones" % (name, len(shown), len(zones)))
         for city, text in shown.items():
             zone = CITY_ZONES.get(city)
@@ -93,7 +95,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--cpack"); p.add_argument("--config"); p.add_argument("--objdump")
     p.add_argument("--version"); p.add_argument("--arch"); p.add_argument("--built-dll")
-    p.add_argument("--cli"); p.add_argument("--page"); p.add_argument("--emulator", default="")
+    p.add_argument("--built-cli"); p.add_argument("--page"); p.add_argument("--emulator", default="")
     p.add_argument("--table-object")
     args = p.parse_args()
     args.emulator = [args.emulator] if args.emulator else []
@@ -109,9 +111,15 @@ def main():
             names = sorted(n for n in z.namelist() if not n.endswith("/"))
             check(names == sorted(FILES), "zip holds %s" % names)
             z.extractall(out)
-            check_dll(args, z.read("zonaro/zonaro.dll"))
-            report_size(args, z.read("zonaro/zonaro.dll"))
         folder = os.path.join(out, "zonaro")
+        check_dll(args, os.path.join(folder, "zonaro.dll"))
+        # The checker the admin runs is the zip's own: it is what checks the sample lists below.
+        args.cli = os.path.join(folder, "server", "zonaro-cli.exe")
+        check_stripped(args, "zonaro-cli.exe", args.cli, args.built_cli)
+        rc, said = cli(args, "version")
+        check(rc == 0 and re.match(r"Zonaro %s, tz database \d{4}[a-z]\n$" % re.escape(args.version), said),
+              "zonaro-cli.exe version says %r (exit %d)" % (said, rc))
+        report_size(args, open(os.path.join(folder, "zonaro.dll"), "rb").read())
         page = open(os.path.join(folder, "Zonaro.html"), "rb").read()
         check(page == open(args.page, "rb").read(), "Zonaro.html differs from %s" % args.page)
         readme = open(os.path.join(folder, "readme.txt"), "rb").read().decode("ascii")

@@ -16,11 +16,16 @@
 #include <string.h>
 #include <time.h>
 
+// The plugin's version, given by the build from the header that defines it for pluginInfo.
+#ifndef ZONARO_VERSION
+#error "ZONARO_VERSION must be defined by the build"
+#endif
+
 enum { EXIT_SOME_ACCEPTED = 0, EXIT_NONE_ACCEPTED = 1, EXIT_TROUBLE = 2 };
 
 static const char USAGE[] =
     "usage: zonaro-cli check FILE [--strict]\n"
-    "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--12h]\n"
+    "       zonaro-cli times FILE [--at YYYY-MM-DDTHH:MMZ] [--here OFFSET] [--12h]\n"
     "       zonaro-cli glance FILE [--at YYYY-MM-DDTHH:MMZ] [--here OFFSET] [--workday START-END] [--12h]\n"
     "       zonaro-cli zones [PATTERN]\n"
     "       zonaro-cli version\n"
@@ -209,12 +214,17 @@ static int LoadChain(const char* path, WorldTimeList* chain) {
     return CloseList(&list, path) ? EXIT_SOME_ACCEPTED : EXIT_TROUBLE;
 }
 
-static int RunTimes(const char* path, const struct tm* utc, bool twelveHour) {
+// Each zone's name and time, and the tooltip's day marker where its date is not the viewer's.
+static int RunTimes(const char* path, const struct tm* utc, long viewerOffsetSeconds, bool twelveHour) {
     WorldTimeList chain = {NULL, NULL, NULL};
     int result = LoadChain(path, &chain);
     if (result == EXIT_SOME_ACCEPTED) {
         RecomputeTimes(chain.head, utc, twelveHour);
-        for (const WorldTimeEntry* e = chain.head; e; e = e->next) printf("%s\t%s\n", e->name, e->timeText);
+        for (const WorldTimeEntry* e = chain.head; e; e = e->next) {
+            char shift[GLANCE_DAY_TEXT_SIZE];
+            FormatDayShift(GlanceDayShift(e, utc, viewerOffsetSeconds), shift);
+            printf("%s\t%s%s%s\n", e->name, e->timeText, shift[0] ? "\t" : "", shift);
+        }
         if (!chain.head) result = EXIT_NONE_ACCEPTED;
     }
     ClearList(&chain);
@@ -314,7 +324,7 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && strcmp(argv[1], "version") == 0) {
         if (argc != 2) return UsageError("unexpected argument: ", argv[2]);
-        printf("tz database %s\n", TzDataVersion());
+        printf("Zonaro %s, tz database %s\n", ZONARO_VERSION, TzDataVersion());
         return 0;
     }
     if (argc >= 2 && strcmp(argv[1], "zones") == 0) {
@@ -355,7 +365,7 @@ int main(int argc, char** argv) {
             if (utc.tm_year < 70)
                 return UsageError("--at before 1970 is refused: the zone table starts in 1970: ", argv[i]);
             atGiven = true;
-        } else if (glance && strcmp(argv[i], "--here") == 0) {
+        } else if (strcmp(argv[i], "--here") == 0) {
             if (i + 1 >= argc) return UsageError("--here needs an offset like +1 or -3:30", "");
             if (!ParseViewerOffset(argv[++i], &view.viewerOffsetSeconds))
                 return UsageError("invalid --here (want an offset like +1 or -3:30): ", argv[i]);
@@ -376,5 +386,6 @@ int main(int argc, char** argv) {
         }
         utc = *broken;
     }
-    return glance ? RunGlance(path, &utc, &view, twelveHour) : RunTimes(path, &utc, twelveHour);
+    return glance ? RunGlance(path, &utc, &view, twelveHour)
+                  : RunTimes(path, &utc, view.viewerOffsetSeconds, twelveHour);
 }
