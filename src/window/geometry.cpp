@@ -39,6 +39,15 @@ int CapFontHeight(int fontHeight) {
     return fontHeight > 12 ? 12 : fontHeight;
 }
 
+int AsciiTextWidth(const char* text, const int widths[128]) {
+    int width = 0;
+    for (const unsigned char* c = (const unsigned char*)text; *c; ++c) {
+        if (*c >= 128) return -1;
+        width += widths[*c];
+    }
+    return width;
+}
+
 Box BoxAt(int x, int y, int width, int height) {
     Box box = {x, y, Saturate((long long)x + width), Saturate((long long)y + height)};
     return box;

@@ -9,6 +9,9 @@ enum { MAX_WINDOW_SIDE = 2048 };
 int WindowWidthFor(int widestText, int borderWidth);
 int WindowHeightFor(int borderWidth);
 int CapFontHeight(int fontHeight);
+// An ASCII text's width as the sum of its characters' widths (widths[c] for each byte c);
+// -1 when it holds a byte of 128 or more, which the table does not cover.
+int AsciiTextWidth(const char* text, const int widths[128]);
 // The window's rectangle at x, y; a far edge past the int range is held at its end.
 Box BoxAt(int x, int y, int width, int height);
 // A window wider than area is held to the area's width; a narrower one, or any window over an

@@ -36,9 +36,15 @@ static int MeasureWidestText() {
     if (!dc) return widest;
     HGDIOBJ previous = s.font ? SelectObject(dc, s.font) : NULL;
     SIZE size;
+    // A list of thousands would cost one call into GDI a name: the ASCII characters' widths,
+    // read once, measure those names the same way (an extent is the sum of its characters'
+    // advances); only names with other bytes are measured by GDI.
+    int widths[128];
+    bool tabled = GetCharWidth32A(dc, 0, 127, widths) != 0;
     for (const WorldTimeEntry* e = gState.list.head; e; e = e->next) {
-        if (GetTextExtentPoint32A(dc, e->name, (int)strlen(e->name), &size) && size.cx > widest)
-            widest = size.cx;
+        int width = tabled ? AsciiTextWidth(e->name, widths) : -1;
+        if (width < 0 && GetTextExtentPoint32A(dc, e->name, (int)strlen(e->name), &size)) width = size.cx;
+        if (width > widest) widest = width;
     }
     const char* sample = gState.settings.twelveHourDisplay ? "10:57 PM" : "22:57";
     if (GetTextExtentPoint32A(dc, sample, (int)strlen(sample), &size) && size.cx > widest)

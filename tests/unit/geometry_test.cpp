@@ -34,6 +34,19 @@ TEST(Geometry, FontHeightIsCappedAbove12Only) {
     }
 }
 
+// Each character's width is its code, so a sum shows which characters it counted.
+TEST(Geometry, AsciiTextsAreSummedAndOthersLeftToTheCaller) {
+    int widths[128];
+    for (int c = 0; c < 128; ++c) widths[c] = c;
+    struct Row { const char* text; int width; } rows[] = {
+        {"", 0}, {"A", 65}, {"AB_", 65 + 66 + 95}, {"\x7f~", 127 + 126}, {"\x01", 1},
+        {"Z\xfcrich", -1}, {"\x80", -1}, {"abc\xff", -1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(AsciiTextWidth(r.text, widths), r.width);
+    }
+}
+
 TEST(Geometry, ClampingPullsOnlyTheFarEdgesBack) {
     struct Row { int x, y, width, height, sw, sh, outX, outY; } rows[] = {
         {1000, 10, 72, 35, 1024, 768, 952, 10},

@@ -241,7 +241,12 @@ TEST_F(StyleTest, SizeFollowsWidestTextAndBorder) {
         {{"Oslo"}, false, 0, nullptr, 12}, {{"Oslo"}, true, 3, nullptr, 12},
         // Another face and height: each differs from the default in width.
         {{"Wellington_and_Chatham_Islands", "Oslo"}, false, 1, "DejaVu Sans Mono", 9},
-        {{"Wellington_and_Chatham_Islands"}, true, 2, "DejaVu Serif", 10}};
+        {{"Wellington_and_Chatham_Islands"}, true, 2, "DejaVu Serif", 10},
+        // Narrow letters outnumbered by wide ones, punctuation, and names GDI alone measures.
+        {{"iiiiiiiiiiiiiiii", "WWWWWWWWW", "Port-au-Prince", "St._John's"}, false, 1, nullptr, 12},
+        {{"iiiiiiiiiiiiiiii", "WWWWWWWWW", "A&B=C+D%E@F"}, false, 1, "DejaVu Serif", 11},
+        {{"Z\xfcrich_Z\xfcrich_Z\xfcrich", "Oslo"}, false, 1, nullptr, 12},
+        {{"Oslo", "M\xe9xico_\xc7\xe0_\xd8\xe6"}, false, 1, "DejaVu Sans Mono", 9}};
     Open();
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.names.size()) + " names, border " + std::to_string(r.border) + ", " +
