@@ -1,8 +1,9 @@
-// Times SynchronizeOnline fetching one URL into a file, fastest of several rounds.
+// Times SynchronizeOnline fetching one URL into a file, fastest of several rounds, and their spread.
 #include "config/config.h"
 #include "minihost/harness.h"
 #include "plugin/plugin_state.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     CopyText(gState.onlinePath, sizeof gState.onlinePath, argv[2]);
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    double fastest = 1e30;
+    double fastest = 1e30, sum = 0, squares = 0;
     int failures = 0;
     for (int i = 0; i < rounds; ++i) {
         LARGE_INTEGER t0, t1;
@@ -30,8 +31,13 @@ int main(int argc, char** argv) {
         if (!ok) failures++;
         double s = (double)(t1.QuadPart - t0.QuadPart) / (double)frequency.QuadPart;
         if (s < fastest) fastest = s;
+        sum += s;
+        squares += s * s;
     }
+    double variance = rounds > 1 ? (squares - sum * sum / rounds) / (rounds - 1) : 0;
     printf("SynchronizeOnline: %.4f s (fastest of %d, %d failed)\n", fastest, rounds, failures);
+    // The standard deviation of the rounds, the run's noise on this side.
+    printf("SynchronizeOnline-spread: %.6f s\n", variance > 0 ? sqrt(variance) : 0.0);
     HostStop();
     return failures ? 1 : 0;
 }

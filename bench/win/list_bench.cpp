@@ -1,5 +1,6 @@
 // Times loading a list of 10,000 zones against reading the same file line by line, and counts
 // the heap the loaded list holds, under Wine.
+#include "bench/win/floor.h"
 #include "config/config.h"
 #include "minihost/harness.h"
 #include "plugin/plugin_state.h"
@@ -8,12 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
-
-static double Microseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return (double)(to.QuadPart - from.QuadPart) * 1e6 / (double)frequency.QuadPart;
-}
+#include <vector>
 
 // The floor: every line of the file through the C library, nothing done with it.
 static int ReadLineByLine(const char* path) {
@@ -50,7 +46,7 @@ int main(int argc, char** argv) {
     if (out) fclose(out);
 
     const int rounds = 10;
-    double load = 1e30, read = 1e30;
+    std::vector<double> load, read;
     int loaded = 0, lines = 0;
     for (int round = 0; round < rounds; ++round) {
         LARGE_INTEGER t0, t1, t2;
@@ -61,8 +57,8 @@ int main(int argc, char** argv) {
         QueryPerformanceCounter(&t2);
         loaded = CountEntries();
         ClearList(&gState.list);
-        if (Microseconds(t0, t1) < load) load = Microseconds(t0, t1);
-        if (Microseconds(t1, t2) < read) read = Microseconds(t1, t2);
+        load.push_back(Microseconds(t0, t1));
+        read.push_back(Microseconds(t1, t2));
     }
 
     StartResourceCounting();
@@ -74,7 +70,7 @@ int main(int argc, char** argv) {
     StopResourceCounting();
 
     printf("zones %d loaded %d lines %d file-bytes %ld\n", zones, loaded, lines, fileBytes);
-    printf("load-us %.1f\nread-us %.1f\n", load, read);
+    Report("list", load, read);
     printf("heap-bytes %lu\nheap-blocks %d\nheap-left-after-clear %ld\n",
            (unsigned long)(after.heapBytes - before.heapBytes), after.heapBlocks - before.heapBlocks,
            (long)cleared.heapBytes - (long)before.heapBytes);

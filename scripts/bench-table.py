@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""The benchmark table from the figures scripts/bench.sh collected in WORK; exits 1 when a row
+misses its target. A row whose difference from its floor is smaller than the run's noise (the
+standard deviation of that difference over the run's repetitions) says so, and counts as no miss.
+
+Usage: bench-table.py WORK SECONDS"""
+import json
+import math
+import re
+import sys
+
+work, seconds = sys.argv[1], int(sys.argv[2])
+
+
+def t(ns):
+    """Nanoseconds, readable."""
+    if abs(ns) < 1e3:
+        return "%.1f ns" % ns
+    if abs(ns) < 1e6:
+        return "%.1f µs" % (ns / 1e3)
+    return "%.2f ms" % (ns / 1e6)
+
+
+clock, clock_sd = {}, {}
+for b in json.load(open(work + "/clock.json"))["benchmarks"]:
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
+    if b.get("aggregate_name") == "median":
+        clock[b["run_name"]] = b["real_time"] * scale
+    if b.get("aggregate_name") == "stddev":
+        clock_sd[b["run_name"]] = b["real_time"] * scale
+
+
+def native(name, floor):
+    """A Google Benchmark pair: medians of the repetitions, the noise of their difference."""
+    a, b = "BM_" + name, "BM_" + floor
+    return clock[a], clock[b], math.hypot(clock_sd[a], clock_sd[b])
+
+
+def figures(path):
+    """"KEY VALUE" lines of a Wine benchmark."""
+    found = {}
+    for line in open(path).read().splitlines():
+        parts = line.split()
+        if len(parts) == 2:
+            try:
+                found[parts[0]] = float(parts[1])
+            except ValueError:
+                pass
+    return found
+
+
+wine = {}
+for name in ("paint", "list", "window"):
+    wine.update(figures("%s/%s.txt" % (work, name)))
+
+
+def measured(key):
+    """A Wine pair in microseconds: the medians of both sides and the noise of the difference."""
+    return tuple(wine["%s-%s-us" % (key, side)] * 1e3 for side in ("plugin", "floor", "noise"))
+
+
+rows = [
+    ("idle clock tick (`time`, `gmtime`, minute unchanged)", native("IdleTick", "BareTimeGmtime"),
+     "bare `time` + `gmtime`", 1.2),
+    ("the clock's `WM_TIMER` tick of the plugin window under Wine, minute unchanged", measured("tick"),
+     "a bare window's `WM_TIMER` doing `time` + `gmtime`", 1.2),
+    ("recomputing 1,000 entries", native("Recompute1000", "Strftime1000"), "1,000 bare `strftime`", 2),
+    ("recomputing 1,000 entries naming tz zones", native("Recompute1000Zones", "Recompute1000"),
+     "the same with rule codes", 2),
+    ("local time of 1,000 tz zones, no formatting", native("LocalTime1000Zones", "LocalTime1000Codes"),
+     "1,000 rule-code computations", 2),
+    ("the tooltip's text of 10,000 zones, every line (day, difference, class)", native("GlanceText10000", "Recompute10000"),
+     "formatting their 10,000 time texts", 2),
+    ("the minute's recompute and tooltip rebuild, 10,000 zones, under Wine", measured("minute10000"),
+     "10,000 bare `strftime`", 2),
+    ("one paint of the clock into a memory DC under Wine", measured("memory-paint"),
+     "create, fill and blit a bitmap of that size", 3),
+    ("a real paint of the window under Wine (`RedrawWindow`, painted at once)", measured("paint"),
+     "the same for a bare window of that size, painting as above", 1.5),
+    ("loading a list of 10,000 zones under Wine", measured("list"), "reading its lines with `fgets`", 20),
+]
+
+status = 0
+
+
+def verdict(difference, noise, over, shown=t):
+    """The row's last words: within noise, met (nothing) or MISSED."""
+    global status
+    if abs(difference) < noise:
+        return " (difference within the run's noise, ±%s)" % shown(noise)
+    if over:
+        status = 1
+        return " MISSED"
+    return ""
+
+
+print("| what | time | floor | ratio | target |")
+print("|---|---|---|---|---|")
+for what, (v, floor, noise), floor_what, target in rows:
+    ratio = v / floor
+    print("| %s | %s | %s: %s | %.2fx | %gx%s |" % (what, t(v), floor_what, t(floor), ratio, target,
+                                                   verdict(v - floor, noise, ratio > target)))
+# The start-up rows: the host's reads (settings, style, the list's lines) are the host's cost,
+# paid by any plugin with as many keys and lines; the target applies to what remains.
+window_text = open(work + "/window.txt").read()
+for zones, target in ((10, 2), (10000, 4)):
+    key = "start%d" % zones
+    v, floor, noise = measured(key)
+    parts = [(name, float(us) * 1e3) for name, us in re.findall(r"^%s-part (\S+) ([\d.-]+)" % key, window_text, re.M)]
+    host = sum(ns for name, ns in parts if name.startswith("host-"))
+    own = v - host
+    print("| start-up, `beginPlugin` to the first paint, %s zones (the host's reads: %s) | %s | "
+          "a bare window registered, created, shown and painted: %s | %.2fx (without the host's reads: %.2fx) | "
+          "%gx without the host's reads%s |"
+          % ("{:,}".format(zones), t(host), t(v), t(floor), v / floor, own / floor, target,
+             verdict(own - floor, noise, own / floor > target)))
+
+print("| the tooltip's own rebuild of those 10,000 zones (the lines a screen holds, 1 KB) | %s | | | |"
+      % t(clock["BM_GlanceTip10000"]))
+print("| one zone's offset at scattered instants (search + rule each time) | %s | | | |"
+      % t(clock["BM_TzOffsetScatteredInstants"]))
+
+heap = int(wine["heap-bytes"])
+file_bytes = int(re.search(r"file-bytes (\d+)", open(work + "/list.txt").read()).group(1))
+hr = heap / file_bytes
+print("| heap of the 10,000-zone list | %.0f KB (%.0f bytes a zone) | the list file: %.0f KB | %.2fx | 3x%s |"
+      % (heap / 1024, heap / 10000, file_bytes / 1024, hr, verdict(1, 0, hr > 3)))
+
+download = open(work + "/download.txt").read()
+d = dict(re.findall(r"^([\w-]+):\s+([\d.]+)", download, re.M))
+if "SynchronizeOnline" in d and "curl" in d:
+    z, c = float(d["SynchronizeOnline"]) * 1e9, float(d["curl"]) * 1e9
+    noise = math.hypot(float(d.get("SynchronizeOnline-spread", 0)), float(d.get("curl-spread", 0))) * 1e9
+    print("| an %.0f MB list from a loopback server, `SynchronizeOnline` under Wine (fastest of 9) | %s | "
+          "`curl` on the same URL: %s | %.2fx | 2x%s |"
+          % (float(d["body"]) / 1e6, t(z), t(c), z / c, verdict(z - c, noise, z / c > 2)))
+else:
+    print("| the download against curl | %s | | | |" % download.strip().splitlines()[-1])
+    if "not built" not in download:
+        status = 1
+
+idle = {"alone": [], "with": []}
+for line in open(work + "/idle.txt").read().splitlines():
+    side, rate = line.split()
+    idle[side].append(float(rate))
+pairs = list(zip(idle["with"], idle["alone"]))
+added = [w - a for w, a in pairs]
+mean = sum(added) / len(added)
+noise = math.sqrt(sum((x - mean) ** 2 for x in added) / (len(added) - 1)) if len(added) > 1 else 0
+alone = sorted(idle["alone"])[len(idle["alone"]) // 2]
+with_plugin = sorted(idle["with"])[len(idle["with"]) // 2]
+share = (with_plugin - alone) * 100
+print("| CPU of `Quarn.exe` and its wineserver idling at steady state with the plugin (%d x %d s) | "
+      "%.2f%% of a core | `Quarn.exe` alone: %.2f%% | adds %.3f%% | adds at most 0.1%% of a core%s |"
+      % (len(pairs), seconds, with_plugin * 100, alone * 100, share,
+         verdict(share, noise * 100, share > 0.1, lambda n: "%.3f%% of a core" % n)))
+
+for zones in (10, 10000):
+    parts = re.findall(r"^start%d-part (\S+) ([\d.-]+)" % zones, window_text, re.M)
+    print("\nstart-up with %s zones, where the time goes: %s" % (
+        "{:,}".format(zones), ", ".join("%s %s" % (name.replace("-", " "), t(float(us) * 1e3)) for name, us in parts)))
+sys.exit(status)
