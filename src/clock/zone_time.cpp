@@ -162,12 +162,15 @@ size_t FormatZoneTime(const struct tm* utc, bool ahead, int hours, int minutes,
                        twelveHour, out, outSize);
 }
 
+// The clock counts every minute as 60 seconds, so the minute of the hour needs no breakdown:
+// a tick in an unchanged minute reads the clock and does nothing more.
 bool ClockNeedsRecompute(struct tm* utc, int lastMinute, bool forced) {
     time_t now = time(NULL);
+    if (!forced && FloorMod(FloorDiv((long long)now, 60), 60) == lastMinute) return false;
     const struct tm* broken = gmtime(&now);
     if (!broken) return false;  // a clock gmtime cannot break down gives nothing to show
     *utc = *broken;
-    return forced || utc->tm_min != lastMinute;
+    return true;
 }
 
 void RecomputeTimes(WorldTimeEntry* head, const struct tm* utc, bool twelveHour) {

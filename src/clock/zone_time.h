@@ -26,8 +26,8 @@ void ZoneLocalTime(const struct tm* utc, bool ahead, int hours, int minutes, Dst
 size_t FormatZoneTime(const struct tm* utc, bool ahead, int hours, int minutes,
                       const char* location, bool twelveHour, char* out, size_t outSize);
 
-// The portable half of one clock tick: reads the clock into *utc and says whether the
-// texts must be recomputed (minute of the hour differs from lastMinute, or forced).
+// The portable half of one clock tick: says whether the texts must be recomputed (minute of
+// the hour differs from lastMinute, or forced), and only then breaks the clock down into *utc.
 bool ClockNeedsRecompute(struct tm* utc, int lastMinute, bool forced);
 
 // Writes every entry's timeText (from head along next) for the UTC instant utc.

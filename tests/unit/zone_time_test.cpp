@@ -238,26 +238,34 @@ TEST(ZoneTime, RecomputeWritesEveryEntry) {
     ClearList(&list);
 }
 
-// The minute test compares only the minute of the hour.
+// The minute test compares only the minute of the hour; the breakdown comes with a yes only.
 TEST(ZoneTime, ClockNeedsRecomputeOnlyOnANewMinuteOrWhenForced) {
     struct Row { int minuteShift; bool forced; bool expected; } rows[] = {
         {0, false, false}, {0, true, true}, {1, false, true}, {59, false, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.minuteShift) + (r.forced ? " forced" : ""));
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        bool checked = false;
+        for (int attempt = 0; attempt < 3 && !checked; ++attempt) {
             time_t before = time(NULL);
-            int minute = gmtime(&before)->tm_min;
-            struct tm utc = {};
-            bool result = ClockNeedsRecompute(&utc, (minute + r.minuteShift) % 60, r.forced);
-            if (utc.tm_min != minute) continue;  // the minute turned during the call: try again
-            EXPECT_EQ(result, r.expected);
             struct tm now = *gmtime(&before);
+            struct tm utc = {};
+            utc.tm_year = -1;
+            bool result = ClockNeedsRecompute(&utc, (now.tm_min + r.minuteShift) % 60, r.forced);
+            time_t after = time(NULL);
+            if (gmtime(&after)->tm_min != now.tm_min) continue;  // the minute turned during the call
+            checked = true;
+            EXPECT_EQ(result, r.expected);
+            if (!result) {
+                EXPECT_EQ(utc.tm_year, -1) << "an unchanged minute needs no breakdown";
+                continue;
+            }
+            EXPECT_EQ(utc.tm_min, now.tm_min);
             EXPECT_EQ(utc.tm_hour, now.tm_hour);
             EXPECT_EQ(utc.tm_mday, now.tm_mday);
             EXPECT_EQ(utc.tm_year, now.tm_year);
-            break;
         }
+        EXPECT_TRUE(checked) << "the minute kept turning";
     }
 }
 
