@@ -14,7 +14,8 @@
 
 namespace {
 
-// A tick in an unchanged minute: read the clock, break it down, find nothing to do.
+// A tick in an unchanged minute: read the clock, find nothing to do. The floor is what a tick
+// that breaks the clock down each time would cost.
 void BM_IdleTick(benchmark::State& state) {
     struct tm utc;
     time_t now = time(NULL);

@@ -60,7 +60,7 @@ def measured(key):
 
 
 rows = [
-    ("idle clock tick (`time`, `gmtime`, minute unchanged)", native("IdleTick", "BareTimeGmtime"),
+    ("idle clock tick (minute unchanged: the clock read, nothing broken down)", native("IdleTick", "BareTimeGmtime"),
      "bare `time` + `gmtime`", 1.2),
     ("the clock's `WM_TIMER` tick of the plugin window under Wine, minute unchanged", measured("tick"),
      "a bare window's `WM_TIMER` doing `time` + `gmtime`", 1.2),
