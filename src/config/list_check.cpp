@@ -335,6 +335,11 @@ static void CheckLocation(LineCheck* check, const char* location, int tzZone, bo
              shown, nearest);
         return;
     }
+    if (!location[0]) {
+        Warn(check, "the location is empty (\"\"): the zone gets no daylight saving; write a rule code, a country "
+                    "code such as JP, or a zone such as Asia/Tokyo");
+        return;
+    }
     if (DstRuleForLocation(location) != DST_NONE) return;
     for (size_t i = 0; i < sizeof kPlainUtc / sizeof kPlainUtc[0]; ++i)
         if (CompareNoCase(location, kPlainUtc[i]) == 0) return;

@@ -89,6 +89,9 @@ TEST(ListCheck, LocationsThatAreNoCodeNameTheNearestCodesAndZones) {
          "nearest: Europe/Berlin, Europe/Dublin, Europe/Jersey"},
         {"*WorldTime Kolkata + 5 Asia/Kolkata", OUTCOME_ACCEPTED, "accepted Kolkata + 5 Asia/Kolkata",
          "+ 5 is not the standard offset of Asia/Kolkata today, +5:30; the zone's time is shown"},
+        {"*WorldTime Nowhere + 3 \"\"", OUTCOME_ACCEPTED, "accepted Nowhere + 3 ",
+         "the location is empty (\"\"): the zone gets no daylight saving; write a rule code, a country code such "
+         "as JP, or a zone such as Asia/Tokyo"},
         // Codes that mean what they do: a rule, a country without daylight saving, UTC.
         {"*WorldTime Oslo + 1 eu", OUTCOME_ACCEPTED, "accepted Oslo + 1 eu", NULL},
         {"*WorldTime Tokyo + 9 JP", OUTCOME_ACCEPTED, "accepted Tokyo + 9 JP", NULL},
