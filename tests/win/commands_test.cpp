@@ -270,11 +270,17 @@ TEST(Commands, AlwaysOnTopLeavesTheFocusWhereItWas) {
         HWND user = CreateWindowExA(0, "STATIC", "the user's window", WS_POPUP | WS_VISIBLE, 300, 300, 120, 60,
                                     NULL, NULL, NULL, NULL);
         ASSERT_NE(user, (HWND)NULL);
-        // The active window itself is not compared with the user's: other programs on the same
-        // desktop may take the foreground meanwhile. What reaches the clock's window is its own.
-        SetForegroundWindow(user);
-        SetActiveWindow(user);
-        HostPump(20);
+        // Focus changes of other programs' windows on the same display arrive while messages
+        // are pumped and may hand the activation back to the clock: make the user's window
+        // active again until it holds, so the command starts with the clock inactive.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            SetForegroundWindow(user);
+            SetActiveWindow(user);
+            HostPump(20);
+            if (GetActiveWindow() != s.window) break;
+        }
+        HWND before = GetActiveWindow();
+        ASSERT_NE(before, s.window) << "the clock kept the activation before the command";
         // A window that takes the activation does so inside the command's own SetWindowPos,
         // so only what reaches the clock while the command runs is counted: once the pump
         // runs, focus changes of other programs' windows on the same display may arrive too.
@@ -284,7 +290,7 @@ TEST(Commands, AlwaysOnTopLeavesTheFocusWhereItWas) {
         s.Broadcast("@Zonaro ToggleAlwaysOnTop");
         UnhookWindowsHookEx(gActivationHook);
         EXPECT_EQ(gActivations, 0);
-        EXPECT_NE(GetActiveWindow(), s.window);
+        EXPECT_EQ(GetActiveWindow(), before);
         HostPump(20);
         EXPECT_EQ(Topmost(s.window), !onTop);
         DestroyWindow(user);
