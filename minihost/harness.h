@@ -11,7 +11,7 @@ struct HostOptions {
     const char* stylePath = "";            // what stylePath(NULL) answers
     bool withSlit = false;                 // create a slit window
     bool recordExecute = true;             // QNExecute records instead of launching
-    bool logReads = false;                 // log every Read* call as "read FILE|KEY"
+    bool logReads = false;                 // log every Read* call as "read FILE|KEY", every FileOpen
     bool watchErrorBoxes = true;           // record and dismiss every message box of this thread
     bool autoDismissMenus = true;          // ShowMenu closes its popup at once instead of waiting
                                            // for a person's keys or clicks
@@ -49,13 +49,14 @@ HWND HostSlitWindow();     // null without a slit
 //                                     "normal"; ICON "error", "warning", "information",
 //                                     "question", "none" or "other"
 //   "read FILE|KEY"                   only with logReads
+//   "open FILE"                       FileOpen, only with logReads
 //   "write failed FILE|KEY"           a Write* the host could not make (no file name, a file
 //                                     it cannot read, no temporary file, the move refused)
 //   "write read-only FILE|KEY"        a Write* to a read-only file, which is left as it was
 //   "broadcast TEXT"                  HostBroadcast, also a menu choice
 //   "reconfigure"                     HostReconfigure
 //   "menu no item COMMAND"            HostChooseMenuItem named a command the shown menu lacks
-// Quarn.exe adds "screenshot FILE" / "screenshot failed FILE", "script error line N: LINE",
+// Quarn.exe adds "screenshot FILE" / "screenshot failed FILE", "tooltip TEXT", "script error line N: LINE",
 // "plugin not loaded PATH" / "plugin has no start PATH" / "plugin did not start PATH" /
 // "plugin path too long ARGUMENT" (a path past 259 characters, never cut to another name).
 std::vector<std::string> HostEvents();

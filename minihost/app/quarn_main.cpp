@@ -1,7 +1,9 @@
 // Quarn.exe: the stand-in host as a program that runs plugin DLLs, interactively or from a script.
 //
 //   Quarn.exe [--slit] [--style FILE] [--version TEXT] [--record-execute] [--log FILE]
-//             [--script FILE] PLUGIN.dll...
+//             [--log-reads] [--script FILE] PLUGIN.dll...
+//
+// --log-reads logs every settings read and every file opened through FileOpen.
 //
 // Script lines, one command each, of up to 64 KiB; the file is read as bytes, so a Ctrl-Z is
 // text like any other ('#' starts a comment line; PLUGIN is the 0-based index of a plugin on
@@ -17,6 +19,7 @@
 //   menu [PLUGIN] [choose COMMAND]  open the plugin's context menu, log its tree, choose an item
 //                                   by its command or just close it
 //   screenshot PLUGIN FILE          save the plugin's window as .png or .bmp
+//   tooltip PLUGIN                  log the text of the plugin window's tooltip, as UTF-8
 //   stop                            end the plugins now
 //   reconfigure                     send HOST_RECONFIGURE to subscribers
 //   style FILE                      switch the style file, then reconfigure
@@ -26,6 +29,7 @@
 #include <string.h>
 #include "common/text.h"
 #include "host/quarn_api.h"
+#include <commctrl.h>
 #include "minihost/core/line_reader.h"
 #include "minihost/harness.h"
 
@@ -39,6 +43,7 @@ typedef void (*EndPluginFunction)(HINSTANCE);
 struct QuarnArguments {
     bool slit;
     bool recordExecute;
+    bool logReads;
     char style[MAX_PATH];
     char version[256];
     char log[MAX_PATH];
@@ -78,6 +83,7 @@ static bool ParseArguments(int argc, char** argv)
         bool hasValue = i + 1 < argc;
         if (strcmp(a, "--slit") == 0) gArgs.slit = true;
         else if (strcmp(a, "--record-execute") == 0) gArgs.recordExecute = true;
+        else if (strcmp(a, "--log-reads") == 0) gArgs.logReads = true;
         else if (strcmp(a, "--style") == 0 && hasValue) ToHostPath(gArgs.style, sizeof gArgs.style, argv[++i]);
         else if (strcmp(a, "--version") == 0 && hasValue) CopyText(gArgs.version, sizeof gArgs.version, argv[++i]);
         else if (strcmp(a, "--log") == 0 && hasValue) ToHostPath(gArgs.log, sizeof gArgs.log, argv[++i]);
@@ -283,6 +289,55 @@ static bool RunScreenshot(char** tokens, int count)
     return ok;
 }
 
+struct TipSearch {
+    HWND plugin;
+    WCHAR text[64 * 1024];
+    bool found;
+};
+static TipSearch gTipSearch;
+
+// A tooltip control of this thread with a tool on the plugin's window gives that tool's text.
+static BOOL CALLBACK ReadPluginTip(HWND window, LPARAM)
+{
+    char cls[64] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (lstrcmpiA(cls, TOOLTIPS_CLASSA) != 0) return TRUE;
+    int tools = (int)SendMessageW(window, TTM_GETTOOLCOUNT, 0, 0);
+    for (int i = 0; i < tools; ++i) {
+        TOOLINFOW tool;
+        memset(&tool, 0, sizeof tool);
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        if (!SendMessageW(window, TTM_ENUMTOOLSW, i, (LPARAM)&tool) || tool.hwnd != gTipSearch.plugin) continue;
+        gTipSearch.text[0] = 0;
+        tool.lpszText = gTipSearch.text;
+        SendMessageW(window, TTM_GETTEXTW, sizeof gTipSearch.text / sizeof gTipSearch.text[0], (LPARAM)&tool);
+        gTipSearch.found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// "tooltip TEXT", the text in UTF-8 with each line end written as the two characters \n.
+static bool RunTooltip(char** tokens, int count)
+{
+    HWND w = count == 2 ? PluginWindowAt(tokens[1]) : NULL;
+    if (!w) return false;
+    gTipSearch.plugin = w;
+    gTipSearch.found = false;
+    EnumThreadWindows(GetCurrentThreadId(), ReadPluginTip, 0);
+    if (!gTipSearch.found) return false;
+    static char utf8[4 * 64 * 1024];
+    if (!WideCharToMultiByte(CP_UTF8, 0, gTipSearch.text, -1, utf8, sizeof utf8, NULL, NULL)) return false;
+    std::string line = "tooltip ";
+    for (const char* c = utf8; *c; ++c) {
+        if (*c == '\r') continue;
+        if (*c == '\n') line += "\\n";
+        else line += *c;
+    }
+    HostLog(line);
+    return true;
+}
+
 // The line cut into tokens; static, as a 64 KiB line does not belong on the stack.
 static char gScriptTokens[SCRIPT_LINE_SIZE];
 static char gScriptLine[SCRIPT_LINE_SIZE];
@@ -302,6 +357,7 @@ static bool RunScriptLine(const char* line)
     else if (strcmp(word, "mouse") == 0) return RunMouse(tokens, count);
     else if (strcmp(word, "menu") == 0) return RunMenu(tokens, count, line);
     else if (strcmp(word, "screenshot") == 0) return RunScreenshot(tokens, count);
+    else if (strcmp(word, "tooltip") == 0) return RunTooltip(tokens, count);
     else if (strcmp(word, "stop") == 0 && count == 1) StopPlugins();
     else if (strcmp(word, "reconfigure") == 0 && count == 1) HostReconfigure();
     else if (strcmp(word, "style") == 0 && count >= 2) {
@@ -347,7 +403,7 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv)) {
         MessageBoxA(NULL,
                     "Quarn.exe [--slit] [--style FILE] [--version TEXT] [--record-execute] [--log FILE] "
-                    "[--script FILE] PLUGIN.dll...",
+                    "[--log-reads] [--script FILE] PLUGIN.dll...",
                     "Quarn", MB_OK);
         return 2;
     }
@@ -356,6 +412,7 @@ int main(int argc, char** argv)
     options.stylePath = gArgs.style;
     options.withSlit = gArgs.slit;
     options.recordExecute = gArgs.recordExecute;
+    options.logReads = gArgs.logReads;
     options.watchErrorBoxes = gArgs.log[0] != '\0';  // scripted runs never wait for a person
     options.autoDismissMenus = gArgs.script[0] != '\0';
     options.quitOnClose = true;

@@ -243,6 +243,7 @@ extern "C" bool FileExists(const char* path) { return path && path[0] && IsExist
 
 // A byte order mark before the first line is no part of it.
 extern "C" FILE* FileOpen(const char* path) {
+    if (HostLogsReads()) HostLog(std::string("open ") + (path ? path : ""));
     if (!path || !path[0]) return NULL;
     FILE* file = fopen(path, "rb");
     SkipByteOrderMark(file);

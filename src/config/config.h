@@ -15,6 +15,11 @@ void WriteDefaultWorldTimes();
 WorldTimeEntry* RememberedEntry();
 void OpenListInEditor();
 bool SynchronizeOnline();
+// The list file in use as it is just before it is read; ListFileChanged compares with it.
+void NoteListFile(const char* path);
+// At most every 2 seconds: whether the list file in use changed on disk (its last-write time
+// or size, or it is gone) and is no longer being written, so that it is time to read it again.
+bool ListFileChanged();
 
 // The switches of the settings file, each written when its command changes it.
 enum SettingSwitch {

@@ -105,6 +105,8 @@ static bool AppendAcceptedLine(const char* const* tokens, void* context) {
 }
 
 static void ReadListFile(const char* path) {
+    // Taken before reading, so that a change made while reading is seen at the next look.
+    if (path[0]) NoteListFile(path);
     ListLoad load = {0, 0};
     ForEachAcceptedLine(path, AppendAcceptedLine, &load);
     if (load.skipped) ReportSkippedLines(load.skipped);

@@ -53,6 +53,14 @@ struct DisplayStyle {
     COLORREF timeTextColor;
 };
 
+// The list file as it was when last read: a change of either reloads it.
+struct ListFileStamp {
+    bool exists;
+    FILETIME lastWrite;
+    DWORD sizeLow;
+    DWORD sizeHigh;
+};
+
 struct PluginState {
     HWND hostWindow;
     HWND slitWindow;
@@ -68,6 +76,8 @@ struct PluginState {
     char rcPath[PATH_SIZE];
     char iniPath[PATH_SIZE];
     char onlinePath[PATH_SIZE];
+    ListFileStamp listStamp;
+    DWORD listLookedAt;     // GetTickCount of the last look at the list file
     Menu* contextMenu;
     Settings settings;
     WorldTimeList list;

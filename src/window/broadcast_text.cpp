@@ -15,6 +15,7 @@ static const char* const kCommandNames[COMMAND_COUNT] = {
     "Synchronize",
     "Readme",
     "About",
+    "ReloadWorldTimes",
 };
 
 const char* BroadcastCommandName(BroadcastCommand command) {

@@ -151,6 +151,7 @@ static void RunCommand(const BroadcastRequest& request) {
     case COMMAND_SYNCHRONIZE: Synchronize(); break;
     case COMMAND_README: OpenReadme(); break;
     case COMMAND_ABOUT: ShowAbout(); break;
+    case COMMAND_RELOAD_WORLD_TIMES: ReloadWorldTimes(); break;
     case COMMAND_UNKNOWN:
     case COMMAND_COUNT: break;
     }

@@ -63,8 +63,10 @@ static LRESULT OnMouseWheel(WPARAM wParam) {
     return 0;
 }
 
-// While the list is being rebuilt (or has no entry) neither timer may touch it.
+// While the list is being rebuilt (or has no entry) neither timer may touch it. The list file
+// is watched all the same: an edit may be what fills an empty list.
 static LRESULT OnTimer(WPARAM timer) {
+    if (timer == CLOCK_TIMER && ListFileChanged()) ReloadWorldTimes();
     if (gState.listEmpty) return 0;
     if (timer == CLOCK_TIMER) {
         UpdateClockAndTip();

@@ -81,6 +81,7 @@ TEST(BroadcastText, EveryCommandNameIsFoundInAnyCaseInTableOrder) {
         {"synchronize", COMMAND_SYNCHRONIZE, false},
         {"README", COMMAND_README, false},
         {"about", COMMAND_ABOUT, false},
+        {"reloadWorldTimes", COMMAND_RELOAD_WORLD_TIMES, false},
         {"", COMMAND_UNKNOWN, false},
         {"Toggle", COMMAND_UNKNOWN, false},
         {"About ", COMMAND_UNKNOWN, false},
