@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo: builds the plugin, runs it in the stand-in Quarn host with a sample list of zones
-# under each shipped style, and saves a screenshot per style and one of the tooltip to
-# BUILD/demo/ (build/win32/demo/ by default); the source tree is left as it was.
+# under each shipped style, and saves a screenshot per style and two of the tooltip (the
+# sample list, and names in other languages) to BUILD/demo/ (build/win32/demo/ by default);
+# the source tree is left as it was.
 # Usage: scripts/demo.sh [--update-docs] [SCREENSHOT.png]
 #   SCREENSHOT.png       also gets a copy of the first style's screenshot
 #   --update-docs        also replaces the README's pictures in docs/screenshots/ (tracked files)
@@ -83,27 +84,32 @@ for style in dark light inherit; do
 done
 
 # The tooltip: while the host runs the clock, hover-shot rests the mouse on it and saves the
-# screen around the clock and its tooltip.
-run="$work/tooltip"
-mkdir -p "$run"
-cp "$build/zonaro.dll" docs/sample/zonaro.ini docs/styles/dark.style "$run/"
-printf '%s\r\n' "zonaro.x: 20" "zonaro.y: 20" "zonaro.alwaysontop: true" "zonaro.snapwindow: true" \
-  "zonaro.12hour.display: false" "zonaro.autocycle: false" "zonaro.selected: London" > "$run/zonaro.rc"
-printf '%s\r\n' "wait $((seconds * 1000 + 4000))" "stop" > "$run/demo.script"
-echo "demo: the tooltip for ${seconds}s"
-( cd "$run" && exec timeout -k 5 $((seconds + 64)) wine "$build/minihost/Quarn.exe" \
-    --style "$run/dark.style" --log "$run/host.log" --script "$run/demo.script" \
-    "$run/zonaro.dll" </dev/null >"$run/wine.out" 2>&1 ) &
-host=$!
-hovered=0
-( cd "$run" && timeout -k 5 60 wine "$build/tools/hover-shot/hover-shot.exe" "$run/tooltip.png" 30 \
-    </dev/null >"$run/hover.out" 2>&1 ) || hovered=1
-wait "$host" || { echo "demo: Quarn.exe failed while hovered" >&2; cat "$run/host.log" >&2 2>/dev/null || true; exit 1; }
-if [ "$hovered" != 0 ] || [ ! -s "$run/tooltip.png" ]; then
-  echo "demo: no tooltip screenshot" >&2; cat "$run/hover.out" >&2 2>/dev/null || true; exit 1
-fi
-cp "$run/tooltip.png" "$shots/tooltip.png"
-echo "demo: $shots/tooltip.png"
+# screen around the clock and its tooltip. hover_shot NAME LIST SELECTED saves $shots/NAME.png.
+hover_shot() {
+  local name="$1" list="$2" selected="$3" run="$work/$1" host hovered=0
+  mkdir -p "$run"
+  cp "$build/zonaro.dll" docs/styles/dark.style "$run/"
+  cp "$list" "$run/zonaro.ini"
+  printf '%s\r\n' "zonaro.x: 20" "zonaro.y: 20" "zonaro.alwaysontop: true" "zonaro.snapwindow: true" \
+    "zonaro.12hour.display: false" "zonaro.autocycle: false" "zonaro.selected: $selected" > "$run/zonaro.rc"
+  printf '%s\r\n' "wait $((seconds * 1000 + 4000))" "stop" > "$run/demo.script"
+  echo "demo: the tooltip of $list for ${seconds}s"
+  ( cd "$run" && exec timeout -k 5 $((seconds + 64)) wine "$build/minihost/Quarn.exe" \
+      --style "$run/dark.style" --log "$run/host.log" --script "$run/demo.script" \
+      "$run/zonaro.dll" </dev/null >"$run/wine.out" 2>&1 ) &
+  host=$!
+  ( cd "$run" && timeout -k 5 60 wine "$build/tools/hover-shot/hover-shot.exe" "$run/$name.png" 30 \
+      </dev/null >"$run/hover.out" 2>&1 ) || hovered=1
+  wait "$host" || { echo "demo: Quarn.exe failed while hovered" >&2; cat "$run/host.log" >&2 2>/dev/null || true; exit 1; }
+  if [ "$hovered" != 0 ] || [ ! -s "$run/$name.png" ]; then
+    echo "demo: no tooltip screenshot" >&2; cat "$run/hover.out" >&2 2>/dev/null || true; exit 1
+  fi
+  cp "$run/$name.png" "$shots/$name.png"
+  echo "demo: $shots/$name.png"
+}
+hover_shot tooltip docs/sample/zonaro.ini London
+# Names in other languages, saved in UTF-8 as Notepad saves lists.
+hover_shot names docs/sample/names.ini São_Paulo
 
 if [ -n "$out" ]; then
   mkdir -p "$(dirname "$out")"
@@ -111,6 +117,6 @@ if [ -n "$out" ]; then
   echo "demo: $out"
 fi
 if [ "$update_docs" = 1 ]; then
-  for name in dark light inherit tooltip; do cp "$shots/$name.png" "docs/screenshots/$name.png"; done
+  for name in dark light inherit tooltip names; do cp "$shots/$name.png" "docs/screenshots/$name.png"; done
   echo "demo: docs/screenshots/ updated"
 fi

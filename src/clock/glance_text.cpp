@@ -5,6 +5,7 @@
 #include "clock/tz_zone.h"
 #include "clock/zone_list.h"
 #include "clock/zone_time.h"
+#include "common/encoding.h"
 #include "common/text.h"
 
 #include <stdio.h>
@@ -99,13 +100,15 @@ GlanceClass GlanceDayClass(const WorldTimeEntry* e, const struct tm* utc, int wo
 
 enum { COLUMN_NAME = 0, COLUMN_TIME, COLUMN_DAY, COLUMN_DIFFERENCE, COLUMN_CLASS };
 
-// One line's column texts.
+// One line's column texts: their bytes, and the characters they show (more bytes than
+// characters only in a UTF-8 name), which the aligned columns are padded to.
 struct LineTexts {
-    char name[GLANCE_NAME_MAX + 1];
+    char name[GLANCE_NAME_BYTES + 1];
     char day[GLANCE_DAY_TEXT_SIZE];
     char difference[32];
     const char* column[GLANCE_COLUMNS];
     size_t length[GLANCE_COLUMNS];
+    size_t width[GLANCE_COLUMNS];
 };
 
 // Small numbers written by hand: a line's few numbers through snprintf would cost more than
@@ -161,14 +164,17 @@ size_t FormatDayShift(int shift, char* out) {
 static void ReadLine(const WorldTimeEntry* e, const struct tm* utc, long long utcSecond, const GlanceView* view,
                      LineTexts* t) {
     ZoneReading r = ReadZone(e, utc, utcSecond, view->viewerOffsetSeconds, view->workdayStart, view->workdayEnd);
-    size_t nameLength = strnlen(e->name, GLANCE_NAME_MAX + 1);
-    if (nameLength > GLANCE_NAME_MAX) {
-        memcpy(t->name, e->name, GLANCE_NAME_MAX - 3);
-        memcpy(t->name + GLANCE_NAME_MAX - 3, "...", 4);
-        nameLength = GLANCE_NAME_MAX;
+    // A UTF-8 name counts its characters and is cut between two of them.
+    size_t nameWidth = CharacterCount(e->name), nameLength;
+    if (nameWidth > GLANCE_NAME_MAX) {
+        size_t kept = CharacterPrefixBytes(e->name, GLANCE_NAME_MAX - 3);
+        memcpy(t->name, e->name, kept);
+        memcpy(t->name + kept, "...", 4);
+        nameLength = kept + 3;
+        nameWidth = GLANCE_NAME_MAX;
     } else {
-        memcpy(t->name, e->name, nameLength);
-        t->name[nameLength] = '\0';
+        nameLength = strlen(e->name);
+        memcpy(t->name, e->name, nameLength + 1);
     }
     t->length[COLUMN_DAY] = FormatDayShift(r.dayShift, t->day);
     t->length[COLUMN_DIFFERENCE] = FormatDifference(r.difference, t->difference);
@@ -180,6 +186,8 @@ static void ReadLine(const WorldTimeEntry* e, const struct tm* utc, long long ut
     t->length[COLUMN_NAME] = nameLength;
     t->length[COLUMN_TIME] = strnlen(e->timeText, TIME_TEXT_SIZE);
     t->length[COLUMN_CLASS] = strlen(t->column[COLUMN_CLASS]);
+    for (int c = COLUMN_TIME; c < GLANCE_COLUMNS; ++c) t->width[c] = t->length[c];
+    t->width[COLUMN_NAME] = nameWidth;
 }
 
 // The line's length as LineInto writes it at most (aligned lines may come out shorter).
@@ -190,7 +198,7 @@ static size_t LineLength(const LineTexts* t, GlanceLayout layout, const size_t* 
         if (layout == GLANCE_TABS) {
             length += t->length[c] + (c ? 1 : 0);
         } else if (widths[c]) {
-            length += widths[c] + (shown++ ? 2 : 0);
+            length += widths[c] + (t->length[c] - t->width[c]) + (shown++ ? 2 : 0);
         }
     }
     return length;
@@ -221,7 +229,7 @@ static size_t LineInto(char* p, const LineTexts* t, bool current, GlanceLayout l
         }
         if (!widths[c]) continue;
         if (shown++) p = Pad(p, 2);
-        size_t room = widths[c] - t->length[c];
+        size_t room = widths[c] - t->width[c];
         if (c == COLUMN_DIFFERENCE) p = Pad(p, room);
         p = Put(p, t->column[c], t->length[c]);
         if (t->length[c]) end = p;
@@ -255,7 +263,7 @@ int BuildGlanceText(const WorldTimeList* list, const struct tm* utc, const Glanc
         for (const WorldTimeEntry* e = list->head; e && measured < room; e = e->next, ++measured) {
             ReadLine(e, utc, utcSecond, &kept, &t);
             for (int c = 0; c < GLANCE_COLUMNS; ++c)
-                if (t.length[c] > widths[c]) widths[c] = t.length[c];
+                if (t.width[c] > widths[c]) widths[c] = t.width[c];
         }
     }
 

@@ -11,8 +11,11 @@ enum {
     // The whole text, terminating zero included: kept small, as tooltip controls keep their
     // text in buffers of about this size.
     GLANCE_TEXT_SIZE = 1024,
-    // Longer names are cut to this many bytes, the last three of them "...".
+    // Longer names are cut to this many characters (UTF-8 ones in a UTF-8 name, else bytes),
+    // the last three of them "...".
     GLANCE_NAME_MAX = 40,
+    // The bytes a name may take in the text: up to four a character.
+    GLANCE_NAME_BYTES = 4 * GLANCE_NAME_MAX,
     // The columns of a line: name (after the current marker), time, day, difference, class.
     GLANCE_COLUMNS = 5,
     // Working hours when the settings name none (or none that is an hour of the day).

@@ -1,6 +1,7 @@
 // The world-time list file: choosing it, creating the default one, reading it into the chain.
 #include "config/config.h"
 
+#include "common/encoding.h"
 #include "config/config_files.h"
 #include "config/world_time_list.h"
 #include "plugin/plugin.h"
@@ -56,10 +57,21 @@ static void ReportSkippedLines(int skipped) {
     SendStatusText(status);
 }
 
+// The host's reader reads bytes: a list saved as UTF-16 ("Unicode" in Notepad) gives no line
+// of text, and its user is told how to save it instead of being shown "[empty]" without a word.
+static void ReportUtf16List(const char* path) {
+    const char* name = strrchr(path, '\\') ? strrchr(path, '\\') + 1 : path;
+    static char status[TEXT_SIZE];
+    snprintf(status, sizeof status, "Zonaro -> %s is saved as UTF-16 (Unicode): save it as UTF-8 or ANSI!",
+             name);
+    SendStatusText(status);
+}
+
 // Calls accept for every line the list accepts, up to kMaxListBytes, until it returns false;
-// false when the file cannot be opened.
+// false when the file cannot be opened. A file saved as UTF-16, told by the byte order mark
+// that begins its first line, is not read further; utf16 (when given) says so.
 static bool ForEachAcceptedLine(const char* path, bool (*accept)(const char* const* tokens, void* context),
-                                void* context) {
+                                void* context, bool* utf16 = NULL) {
     if (!path[0]) return false;
     FILE* file = FileOpen(path);
     if (!file) return false;
@@ -70,7 +82,13 @@ static bool ForEachAcceptedLine(const char* path, bool (*accept)(const char* con
     const char* const tokenView[5] = {tokenText[0], tokenText[1], tokenText[2], tokenText[3],
                                       tokenText[4]};
     unsigned long bytesRead = 0;
+    bool firstLine = true;
     while (ReadNextCommand(file, line, sizeof line)) {
+        if (firstLine && StartsWithUtf16Mark(line)) {
+            if (utf16) *utf16 = true;
+            break;
+        }
+        firstLine = false;
         // Each line counts its line end too, so that even empty lines reach the bound.
         bytesRead += (unsigned long)strlen(line) + 1;
         if (bytesRead > kMaxListBytes) break;
@@ -108,7 +126,9 @@ static void ReadListFile(const char* path) {
     // Taken before reading, so that a change made while reading is seen at the next look.
     if (path[0]) NoteListFile(path);
     ListLoad load = {0, 0};
-    ForEachAcceptedLine(path, AppendAcceptedLine, &load);
+    bool utf16 = false;
+    ForEachAcceptedLine(path, AppendAcceptedLine, &load, &utf16);
+    if (utf16) ReportUtf16List(path);
     if (load.skipped) ReportSkippedLines(load.skipped);
 }
 

@@ -6,6 +6,7 @@
 #include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 #include "window/broadcast_text.h"
+#include "window/list_text.h"
 #include "window/tooltip.h"
 
 #include <stdio.h>
@@ -40,7 +41,9 @@ static void ChangeTo(const char* name) {
     SelectZone(found);
     SaveSelectedName(found->name);
     static char selected[TEXT_SIZE];
-    snprintf(selected, sizeof selected, "Zonaro -> %s selected!", found->name);
+    char shown[TEXT_SIZE];
+    snprintf(selected, sizeof selected, "Zonaro -> %s selected!",
+             ListTextForHost(found->name, shown, sizeof shown));
     SendStatusText(selected);
 }
 

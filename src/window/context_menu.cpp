@@ -2,6 +2,7 @@
 #include "window/window.h"
 
 #include "plugin/plugin_state.h"
+#include "window/list_text.h"
 
 static Menu* MakeConfigurationMenu() {
     const Settings& s = gState.settings;
@@ -22,13 +23,15 @@ static Menu* MakeConfigurationMenu() {
 }
 
 // The check mark goes to the current entry itself, not to every entry of its name. A name
-// whose command does not fit is left out: cut, it could choose another zone.
+// whose command does not fit is left out: cut, it could choose another zone. The title is
+// ANSI text; the command keeps the list's own bytes, so that it finds the entry again.
 static Menu* MakeZoneMenu() {
     Menu* menu = MakeMenu("WorldTimes");
-    char command[TEXT_SIZE];   // the host copies it during each call
+    char command[TEXT_SIZE];   // the host copies both during each call
+    char title[TEXT_SIZE];
     for (const WorldTimeEntry* e = gState.list.head; e; e = e->next) {
         if (!JoinPath(command, sizeof command, "@Zonaro ChangeTo ", e->name)) continue;
-        MakeMenuItem(menu, e->name, command, e == gState.list.current);
+        MakeMenuItem(menu, ListTextForHost(e->name, title, sizeof title), command, e == gState.list.current);
     }
     return menu;
 }

@@ -4,11 +4,12 @@
 #include "plugin/plugin_state.h"
 #include "window/window.h"
 #include "window/geometry.h"
+#include "window/list_text.h"
 
 #include <string.h>
 
-// Every text goes through DrawTextA with these flags: centred on one line, '&' shown as
-// itself, cut with an ellipsis when too wide.
+// Every text is drawn with these flags: centred on one line, '&' shown as itself, cut with an
+// ellipsis when too wide.
 static const UINT kTextFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS;
 static_assert(kTextFlags == 0x40825, "the text flags of every row");
 
@@ -31,7 +32,7 @@ static void DrawRow(HDC dc, const Box& box, const char* text, COLORREF color) {
     RECT rect;
     SetRect(&rect, box.left, box.top, box.right, box.bottom);
     SetTextColor(dc, color);
-    DrawTextA(dc, text, (int)strlen(text), &rect, kTextFlags);
+    DrawListText(dc, text, (int)strlen(text), &rect, kTextFlags);
 }
 
 static void DrawClock(HDC target, const RECT& client) {

@@ -3,6 +3,7 @@
 
 #include "plugin/plugin_state.h"
 #include "window/geometry.h"
+#include "window/list_text.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -38,12 +39,12 @@ static int MeasureWidestText() {
     SIZE size;
     // A list of thousands would cost one call into GDI a name: the ASCII characters' widths,
     // read once, measure those names the same way (an extent is the sum of its characters'
-    // advances); only names with other bytes are measured by GDI.
+    // advances); only names with other bytes are measured by GDI, UTF-8 ones as Unicode.
     int widths[128];
     bool tabled = GetCharWidth32A(dc, 0, 127, widths) != 0;
     for (const WorldTimeEntry* e = gState.list.head; e; e = e->next) {
         int width = tabled ? AsciiTextWidth(e->name, widths) : -1;
-        if (width < 0 && GetTextExtentPoint32A(dc, e->name, (int)strlen(e->name), &size)) width = size.cx;
+        if (width < 0 && MeasureListText(dc, e->name, (int)strlen(e->name), &size)) width = size.cx;
         if (width > widest) widest = width;
     }
     const char* sample = gState.settings.twelveHourDisplay ? "10:57 PM" : "22:57";

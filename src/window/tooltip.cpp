@@ -5,6 +5,7 @@
 #include "clock/clock.h"
 #include "clock/glance_text.h"
 #include "plugin/plugin_state.h"
+#include "window/list_text.h"
 #include "window/tip_colors.h"
 
 #include <commctrl.h>
@@ -15,8 +16,10 @@ static HWND gTip = NULL;
 // procedure set in front of it costs no property look-ups, as a comctl32 subclass would.
 static WNDPROC gTipControlProc = NULL;
 // What the tooltip shows, built from the chain's times for the UTC minute the clock last
-// recomputed them for; no text is built before that first recompute.
+// recomputed them for; no text is built before that first recompute. The control is given its
+// Unicode form, in which UTF-8 names read as written.
 static char gTipText[GLANCE_TEXT_SIZE];
+static WCHAR gTipWide[GLANCE_TEXT_SIZE];
 static struct tm gTipMinute;
 static bool gTipHasMinute = false;
 
@@ -35,15 +38,16 @@ static const char* TipTextNow() {
     return gState.listEmpty ? "[empty]" : gTipText;
 }
 
-static void FillToolInfo(TOOLINFOA* tool) {
+// The tool asks for its text in Unicode (the plugin window answers WM_NOTIFYFORMAT so).
+static void FillToolInfo(TOOLINFOW* tool) {
     memset(tool, 0, sizeof *tool);
-    tool->cbSize = TTTOOLINFOA_V2_SIZE;
+    tool->cbSize = TTTOOLINFOW_V2_SIZE;
     // No TTF_SUBCLASS: under Wine a subclassed window pays server round trips on every
     // message, the clock's ticks included; the window relays the mouse itself (RelayMouse).
     tool->uFlags = TTF_IDISHWND;
     tool->hwnd = gState.pluginWindow;
     tool->uId = (UINT_PTR)gState.pluginWindow;
-    tool->lpszText = LPSTR_TEXTCALLBACKA;
+    tool->lpszText = LPSTR_TEXTCALLBACKW;
 }
 
 // One line of the text: a zone's marker and columns, or a line of its own ("... and 2 more").
@@ -90,7 +94,7 @@ struct TipLayout {
 
 static int TextWidth(HDC dc, const char* text, int length) {
     SIZE size;
-    return length > 0 && GetTextExtentPoint32A(dc, text, length, &size) ? size.cx : 0;
+    return length > 0 && MeasureListText(dc, text, length, &size) ? size.cx : 0;
 }
 
 // Measures the text in the font selected into dc.
@@ -165,7 +169,7 @@ static void DrawTip(HDC dc, const RECT& client) {
             RECT cell = {x, top, x + width, top + layout.lineHeight};
             UINT align = c == TIP_DIFFERENCE_CELL ? DT_RIGHT : DT_LEFT;
             // '&' is a name's own character, never a mnemonic.
-            DrawTextA(dc, line.cell[c], line.length[c], &cell, align | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+            DrawListText(dc, line.cell[c], line.length[c], &cell, align | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
             x += width + (c > 0 ? layout.gap : 0);
         }
     }
@@ -239,6 +243,7 @@ void CreateGlanceTip() {
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
     gTipText[0] = '\0';
+    gTipWide[0] = 0;
     gTipHasMinute = false;
     // Always shown, although the plugin window is never the active one. Owned by no window:
     // under Wine a window that owns a popup no longer becomes top-most, and the always-on-top
@@ -247,9 +252,9 @@ void CreateGlanceTip() {
                            WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, gState.moduleHandle, NULL);
     if (!gTip) return;
-    TOOLINFOA tool;
+    TOOLINFOW tool;
     FillToolInfo(&tool);
-    if (!SendMessageA(gTip, TTM_ADDTOOLA, 0, (LPARAM)&tool)) {
+    if (!SendMessageW(gTip, TTM_ADDTOOLW, 0, (LPARAM)&tool)) {
         DestroyGlanceTip();
         return;
     }
@@ -310,10 +315,11 @@ static int TipLineLimit() {
 static void BuildTipText() {
     GlanceView view = {ViewerOffsetSeconds(&gTipMinute), gState.settings.workdayStart, gState.settings.workdayEnd};
     BuildGlanceText(&gState.list, &gTipMinute, &view, GLANCE_TABS, TipLineLimit(), gTipText, sizeof gTipText);
+    ListTextToWide(gTipText, gTipWide, GLANCE_TEXT_SIZE);
     // A tooltip on screen asks for its text again and takes the new size.
-    TOOLINFOA tool;
+    TOOLINFOW tool;
     FillToolInfo(&tool);
-    SendMessageA(gTip, TTM_UPDATETIPTEXTA, 0, (LPARAM)&tool);
+    SendMessageW(gTip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&tool);
 }
 
 void UpdateGlanceTip(const struct tm* utc) {
@@ -332,12 +338,25 @@ void UpdateClockAndTip() {
     if (UpdateClock(&utc)) UpdateGlanceTip(&utc);
 }
 
+// A control that asks in ANSI all the same gets the bytes as they are.
 LRESULT OnNotify(const NMHDR* header) {
-    if (!header || !gTip || header->hwndFrom != gTip || header->code != TTN_GETDISPINFOA) return 0;
-    NMTTDISPINFOA* info = (NMTTDISPINFOA*)header;
-    info->lpszText = (char*)TipTextNow();
-    info->hinst = NULL;
+    if (!header || !gTip || header->hwndFrom != gTip) return 0;
+    if (header->code == TTN_GETDISPINFOW) {
+        NMTTDISPINFOW* info = (NMTTDISPINFOW*)header;
+        info->lpszText = gState.listEmpty ? (WCHAR*)L"[empty]" : gTipWide;
+        info->hinst = NULL;
+    } else if (header->code == TTN_GETDISPINFOA) {
+        NMTTDISPINFOA* info = (NMTTDISPINFOA*)header;
+        info->lpszText = (char*)TipTextNow();
+        info->hinst = NULL;
+    }
     return 0;
+}
+
+// The tooltip asks which form its notices take: Unicode, for names written in UTF-8.
+LRESULT OnNotifyFormat(HWND window, WPARAM from, LPARAM command) {
+    if (command == NF_QUERY && gTip && (HWND)from == gTip) return NFR_UNICODE;
+    return DefWindowProcA(window, WM_NOTIFYFORMAT, from, command);
 }
 // The client form of a non-client mouse message, 0 for a client one.
 static UINT ClientFormOf(UINT message) {

@@ -17,6 +17,8 @@ HWND GlanceTipWindow();
 
 // WM_NOTIFY: the tooltip asks for its text as it shows.
 LRESULT OnNotify(const NMHDR* header);
+// WM_NOTIFYFORMAT: the tooltip is answered in Unicode.
+LRESULT OnNotifyFormat(HWND window, WPARAM from, LPARAM command);
 // The mouse messages the tooltip watches, client and non-client: moves and the left, right and
 // middle buttons. The window procedure hands each one here before its own handling.
 void RelayMouse(HWND window, UINT message, LPARAM lParam);

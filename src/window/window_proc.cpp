@@ -5,6 +5,7 @@
 #include "plugin/plugin.h"
 #include "plugin/plugin_state.h"
 #include "window/geometry.h"
+#include "window/list_text.h"
 #include "window/paint.h"
 #include "window/tooltip.h"
 
@@ -51,7 +52,8 @@ static LRESULT OnDoubleClick() {
     const char* name = gState.list.current->name;
     SaveSelectedName(name);
     static char status[TEXT_SIZE];
-    snprintf(status, sizeof status, "Zonaro -> %s selected!", name);
+    char shown[TEXT_SIZE];
+    snprintf(status, sizeof status, "Zonaro -> %s selected!", ListTextForHost(name, shown, sizeof shown));
     SendStatusText(status);
     return 0;
 }
@@ -137,6 +139,7 @@ LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_NCXBUTTONDOWN: return 0;
     case WM_NCXBUTTONUP: return OnExtraButtonUp();
     case WM_NOTIFY: return OnNotify((const NMHDR*)lParam);
+    case WM_NOTIFYFORMAT: return OnNotifyFormat(window, wParam, lParam);
     case WM_TIMER: return OnTimer(wParam);
     case WM_MOUSEMOVE: return OnMouse(window, message, wParam, lParam);
     case WM_LBUTTONDOWN: return OnMouse(window, message, wParam, lParam);

@@ -65,14 +65,7 @@ item a_much_longer_name unchecked
 # The same list from the start: its window, name row for name row, is the edited one.
 printf '%s\r\n' "wait 1500" "screenshot 0 $work/fresh.png" "stop" >"$work/fresh.script"
 ( cd "$work" && run_quarn --script "$work/fresh.script" "$work/zonaro.dll" )
-python3 - "$src/tests/page" "$work/before.png" "$work/after.png" "$work/fresh.png" <<'PY' || fail "the window did not show the edit"
-import sys
-sys.path.insert(0, sys.argv[1])
-from png_image import read_png
-before, after, fresh = (read_png(p) for p in sys.argv[2:5])
-if after[0] <= before[0]:
-    sys.exit("after the edit the window is %d pixels wide, before it %d: not sized for the longer name" % (after[0], before[0]))
-if after[:2] != fresh[:2] or after[3][:after[1] // 2] != fresh[3][:fresh[1] // 2]:
-    sys.exit("the name row differs from a start with the edited list")
-PY
+width() { od -An -tu1 -j16 -N4 "$1" | awk '{print (($1 * 256 + $2) * 256 + $3) * 256 + $4}'; }
+[ "$(width "$work/after.png")" -gt "$(width "$work/before.png")" ] || fail "the window was not sized for the longer name"
+same_name_row "$work/after.png" "$work/fresh.png" || fail "the name row differs from a start with the edited list"
 echo "list_edit: ok"

@@ -30,8 +30,8 @@ struct Chain {
     WorldTimeList list = {NULL, NULL, NULL};
     explicit Chain(std::initializer_list<const char*> zones) {
         for (const char* zone : zones) {
-            char name[64], sign[4], offset[16], location[64];
-            EXPECT_EQ(sscanf(zone, "%63s %3s %15s %63s", name, sign, offset, location), 4) << zone;
+            char name[256], sign[4], offset[16], location[64];
+            EXPECT_EQ(sscanf(zone, "%255s %3s %15s %63s", name, sign, offset, location), 4) << zone;
             const char* tokens[5] = {"*WorldTime", name, sign, offset, location};
             WorldTimeEntry* e = NewEntryFromTokens(tokens);
             if (e) AppendEntry(&list, e);
@@ -366,4 +366,13 @@ TEST(GlanceText, EmptyListAndLongNames) {
     EXPECT_EQ(Text(names, "2026-07-01 12:00", 0, false, 20),
               "> " + fits + "  12:00  work\r\n  " + over.substr(0, GLANCE_NAME_MAX - 3) + "...  12:00  work\r\n  " +
                   "Short" + std::string(GLANCE_NAME_MAX - 5, ' ') + "  12:00  work");
+
+    // UTF-8 names count characters, not bytes: cut between two of them, padded by what shows.
+    std::string wideFits, wideOver;
+    for (int i = 0; i < GLANCE_NAME_MAX; ++i) wideFits += "\xC3\xA3";          // "ã"
+    for (int i = 0; i < GLANCE_NAME_MAX + 1; ++i) wideOver += "\xE6\x9D\xB1";  // "東"
+    Chain utf8{(wideFits + " + 0 JP").c_str(), (wideOver + " + 0 JP").c_str(), "S\xC3\xA3o + 0 JP"};
+    EXPECT_EQ(Text(utf8, "2026-07-01 12:00", 0, false, 20),
+              "> " + wideFits + "  12:00  work\r\n  " + wideOver.substr(0, 3 * (GLANCE_NAME_MAX - 3)) +
+                  "...  12:00  work\r\n  S\xC3\xA3o" + std::string(GLANCE_NAME_MAX - 3, ' ') + "  12:00  work");
 }

@@ -233,6 +233,8 @@ TEST(ContextMenu, EveryZoneTheListAcceptsIsChosenByItsItem) {
             "*WorldTime \"Trail\t\" + 3 EU\r\n"
             "*WorldTime \"quoted\" + 4 EU\r\n"
             "*WorldTime A&B + 5 EU\r\n"
+            "*WorldTime S\xC3\xA3o_Paulo - 3 BR\r\n"    // UTF-8
+            "*WorldTime Z\xFCrich + 1 EU\r\n"            // Windows-1252
             "*WorldTime last + 6 EU\r\n");
     if (testing::Test::HasFatalFailure()) return;
     int entries = 0;
@@ -246,7 +248,7 @@ TEST(ContextMenu, EveryZoneTheListAcceptsIsChosenByItsItem) {
         EXPECT_TRUE(HostLogHas("broadcast " + command));
         EXPECT_EQ(gState.list.current, e);
     }
-    EXPECT_EQ(entries, 4);   // the names with a tab are no zones
+    EXPECT_EQ(entries, 6);   // the names with a tab are no zones
 }
 
 // A long list makes a long menu of real popup items: one for each zone in list order, the

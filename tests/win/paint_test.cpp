@@ -62,9 +62,10 @@ static int Area(const RECT& r) {
 }
 
 // One text drawn as the plugin's font would draw it (or in the face and height given), on a
-// plain background, for comparison.
+// plain background, for comparison; as the Unicode text wide when that is given.
 static std::string Reference(const char* text, const RECT& rect, COLORREF background,
-                             COLORREF color, UINT flags, const char* face = nullptr, int height = 0) {
+                             COLORREF color, UINT flags, const char* face = nullptr, int height = 0,
+                             const wchar_t* wide = nullptr) {
     Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, background);
     HFONT font = CreateFontA(face ? height : gState.style.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -73,7 +74,10 @@ static std::string Reference(const char* text, const RECT& rect, COLORREF backgr
     SetBkMode(canvas.dc, TRANSPARENT);
     SetTextColor(canvas.dc, color);
     RECT r = rect;
-    DrawTextA(canvas.dc, text, (int)strlen(text), &r, flags);
+    if (wide)
+        DrawTextW(canvas.dc, wide, (int)wcslen(wide), &r, flags);
+    else
+        DrawTextA(canvas.dc, text, (int)strlen(text), &r, flags);
     SelectObject(canvas.dc, previous);
     DeleteObject(font);
     return canvas.Snapshot(rect);
@@ -282,6 +286,41 @@ TEST_F(PaintTest, AmpersandIsShownAsItself) {
     EXPECT_EQ(painted, Reference("A&B", name, kOuter, kName, 0x40825));
     // The same text with prefix processing (an underlined B) must look different.
     EXPECT_NE(painted, Reference("A&B", name, kOuter, kName, 0x40825 & ~DT_NOPREFIX));
+}
+
+// A UTF-8 name is drawn as the Unicode text it spells, and the window is sized for that; bytes
+// that are no UTF-8 are ANSI text, drawn as they always were.
+TEST_F(PaintTest, Utf8NamesAreDrawnAsUnicodeAndOtherNamesAsAnsi) {
+    struct Row { const char* name; const wchar_t* drawn; const char* ansiTwin; } rows[] = {
+        {"S\xC3\xA3o_Paulo", L"S\u00E3o_Paulo", "S\xE3o_Paulo"},
+        {"Krak\xC3\xB3w_Krak\xC3\xB3w_Krak\xC3\xB3w", L"Krak\u00F3w_Krak\u00F3w_Krak\u00F3w",
+         "Krak\xF3w_Krak\xF3w_Krak\xF3w"},
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", L"\u0141\u00F3d\u017A", nullptr},   // no Windows-1252 twin
+        {"Z\xFCrich", nullptr, nullptr},                                  // Windows-1252
+        {"\xC3\xA9t\xE9", nullptr, nullptr},                              // not UTF-8 as a whole
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ResetPluginState();
+        AddZone(r.name, "12:34");
+        UseStyle(SolidStyle(1, false));
+        Canvas canvas(gState.style.windowWidth, gState.style.windowHeight, kSentinel);
+        PaintClock(canvas.dc);
+        GdiFlush();
+        RECT name = NameRect();
+        std::string painted = canvas.Snapshot(name);
+        EXPECT_TRUE(painted == Reference(r.name, name, kOuter, kName, 0x40825, nullptr, 0, r.drawn));
+        if (!r.drawn) continue;
+        EXPECT_FALSE(painted == Reference(r.name, name, kOuter, kName, 0x40825)) << "drawn as its bytes";
+        // The same name in Windows-1252 draws the same glyphs in a window of the same size.
+        if (!r.ansiTwin || GetACP() != 1252) continue;
+        int width = gState.style.windowWidth;
+        ResetPluginState();
+        AddZone(r.ansiTwin, "12:34");
+        UseStyle(SolidStyle(1, false));
+        EXPECT_EQ(gState.style.windowWidth, width);
+        EXPECT_TRUE(painted == Reference(r.ansiTwin, name, kOuter, kName, 0x40825));
+    }
 }
 
 TEST_F(PaintTest, TooWideTimeIsCutWithAnEllipsisInsideItsRow) {

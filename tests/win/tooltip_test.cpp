@@ -31,7 +31,7 @@ const char* const kZones =
     "*WorldTime Kolkata + 5:30 IN\r\n";
 
 // What the control holds, read in its wide form: the narrow read stops at 80 bytes.
-std::string TipText() {
+std::wstring TipWide() {
     HWND tip = GlanceTipWindow();
     WCHAR wide[GLANCE_TEXT_SIZE] = L"";
     TOOLINFOW tool = {};
@@ -40,8 +40,12 @@ std::string TipText() {
     tool.uId = (UINT_PTR)gState.pluginWindow;
     tool.lpszText = wide;
     SendMessageW(tip, TTM_GETTEXTW, GLANCE_TEXT_SIZE, (LPARAM)&tool);
+    return wide;
+}
+
+std::string TipText() {
     char narrow[GLANCE_TEXT_SIZE * 2] = "";
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, NULL, NULL);
+    WideCharToMultiByte(CP_ACP, 0, TipWide().c_str(), -1, narrow, sizeof narrow, NULL, NULL);
     return narrow;
 }
 
@@ -292,6 +296,26 @@ TEST_F(TooltipTest, MarkerFollowsEveryKindOfSelectionAtOnce) {
         EXPECT_NE(text.find(std::string("> ") + row.selected + "\t"), std::string::npos) << text;
         EXPECT_EQ(text.find("> London"), std::string::npos) << text;
         EXPECT_EQ(text, ExpectedText(&utc));
+    }
+}
+
+// Each line as its name is written: UTF-8 as the Unicode it spells, other bytes as ANSI text.
+TEST_F(TooltipTest, NamesShowAsTheListWritesThem) {
+    Start({"zonaro.selected: Krak\xC3\xB3w", "zonaro.autocycle: false"},
+          "*WorldTime S\xC3\xA3o_Paulo - 3 BR\r\n"
+          "*WorldTime Z\xFCrich + 1 EU\r\n"
+          "*WorldTime Krak\xC3\xB3w + 1 EU\r\n"
+          "*WorldTime \xE6\x9D\xB1\xE4\xBA\xAC + 9 JP\r\n");
+    if (HasFatalFailure()) return;
+    struct tm utc;
+    gState.forceRefresh = true;
+    Tick(0, &utc);
+    WCHAR zurich[16] = L"";
+    MultiByteToWideChar(CP_ACP, 0, "Z\xFCrich", -1, zurich, 16);   // "Zürich" in Windows-1252
+    std::wstring text = TipWide();
+    for (const std::wstring& line : {std::wstring(L"  S\u00E3o_Paulo\t"), L"  " + std::wstring(zurich) + L"\t",
+                                     std::wstring(L"> Krak\u00F3w\t"), std::wstring(L"  \u6771\u4EAC\t")}) {
+        EXPECT_NE(text.find(line), std::wstring::npos) << "no line with this name";
     }
 }
 

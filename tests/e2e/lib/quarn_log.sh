@@ -22,3 +22,15 @@ expect_in_order() {
     last="$n"
   done
 }
+
+# same_name_row A.png B.png: both screenshots have one size and the same upper half, the row
+# of the zone's name (the time below it may have moved on between two runs).
+same_name_row() {
+  python3 - "$src/tests/page" "$1" "$2" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+from png_image import read_png
+a, b = read_png(sys.argv[2]), read_png(sys.argv[3])
+sys.exit(0 if a[:2] == b[:2] and a[3][:a[1] // 2] == b[3][:b[1] // 2] else 1)
+PY
+}
