@@ -9,6 +9,7 @@
 #include "config/world_time_list.h"
 #include "minihost/core/line_reader.h"
 #include "minihost/core/tokenize.h"
+#include "tools/zonaro-cli/list_names.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -99,9 +100,16 @@ struct CheckCounts {
     int accepted, skipped, ignored, warnings;
 };
 
+// The texts quote the line's names, printed in UTF-8 whatever the list's encoding.
 static void PrintCheck(int lineNumber, const LineCheck* check, CheckCounts* counts) {
-    printf("%d: %s\n", lineNumber, check->verdict);
-    for (int i = 0; i < check->warningCount; ++i) printf("%d: warning: %s\n", lineNumber, check->warnings[i]);
+    printf("%d: ", lineNumber);
+    PutListText(check->verdict, stdout);
+    putchar('\n');
+    for (int i = 0; i < check->warningCount; ++i) {
+        printf("%d: warning: ", lineNumber);
+        PutListText(check->warnings[i], stdout);
+        putchar('\n');
+    }
     counts->accepted += check->outcome == OUTCOME_ACCEPTED;
     counts->skipped += check->outcome == OUTCOME_SKIPPED;
     counts->ignored += check->outcome == OUTCOME_IGNORED;
@@ -223,7 +231,8 @@ static int RunTimes(const char* path, const struct tm* utc, long viewerOffsetSec
         for (const WorldTimeEntry* e = chain.head; e; e = e->next) {
             char shift[GLANCE_DAY_TEXT_SIZE];
             FormatDayShift(GlanceDayShift(e, utc, viewerOffsetSeconds), shift);
-            printf("%s\t%s%s%s\n", e->name, e->timeText, shift[0] ? "\t" : "", shift);
+            PutListText(e->name, stdout);
+            printf("\t%s%s%s\n", e->timeText, shift[0] ? "\t" : "", shift);
         }
         if (!chain.head) result = EXIT_NONE_ACCEPTED;
     }
@@ -259,15 +268,18 @@ static int RunGlance(const char* path, const struct tm* utc, const GlanceView* v
         size_t zones = 0;
         for (const WorldTimeEntry* e = chain.head; e; e = e->next) ++zones;
         // Room for every line at its widest: marker, columns and their gaps, line end.
-        size_t size = (zones + 1) * (GLANCE_NAME_MAX + 2 * TIME_TEXT_SIZE + 64);
+        size_t size = (zones + 1) * (GLANCE_NAME_BYTES + 2 * TIME_TEXT_SIZE + 64);
         char* text = (char*)malloc(size);
         if (!text) {
             fprintf(stderr, "zonaro-cli: out of memory\n");
             result = EXIT_TROUBLE;
         } else {
             BuildGlanceText(&chain, utc, view, GLANCE_ALIGNED, 0x7fffffff, text, size);
+            char* kept = text;   // the text's CR LF line ends as this stream writes them
             for (const char* c = text; *c; ++c)
-                if (*c != '\r') putchar(*c);  // the text's CR LF line ends as this stream writes them
+                if (*c != '\r') *kept++ = *c;
+            *kept = '\0';
+            PutListText(text, stdout);
             putchar('\n');
             free(text);
         }
@@ -306,11 +318,13 @@ static bool ContainsNoCase(const char* text, const char* part) {
     return !*part;
 }
 
-// The zone names that contain pattern, case ignored (all of them without one).
+// The zone names that contain pattern, case and accents ignored (all of them without one).
 static int RunZones(const char* pattern) {
+    static char folded[TEXT_SIZE];
+    FoldPatternToAscii(pattern, folded, sizeof folded);
     int listed = 0;
     for (int i = 0; i < TzNameCount(); ++i) {
-        if (!ContainsNoCase(TzNameAt(i), pattern)) continue;
+        if (!ContainsNoCase(TzNameAt(i), folded)) continue;
         printf("%s\n", TzNameAt(i));
         ++listed;
     }
