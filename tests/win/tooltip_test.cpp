@@ -463,6 +463,36 @@ TEST_F(TooltipTest, DrawnInColumnsInTheClocksColoursWhereReadableWithNightLinesD
     }
 }
 
+// A UTF-8 name is drawn as the letters it spells: the picture of the same names written in
+// Windows-1252, which draws the same glyphs.
+TEST_F(TooltipTest, AUtf8NameIsDrawnAsTheLettersItSpells) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the names' twins are Windows-1252 text";
+    const char* const lists[2] = {
+        "*WorldTime S\xC3\xA3o_Paulo + 0 JP\r\n*WorldTime Krak\xC3\xB3w + 0 JP\r\n",   // UTF-8
+        "*WorldTime S\xE3o_Paulo + 0 JP\r\n*WorldTime Krak\xF3w + 0 JP\r\n",             // Windows-1252
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string pictures[2];
+        int minutes[2];
+        for (int i = 0; i < 2; ++i) {
+            plugin.Close();
+            Start({"zonaro.autocycle: false"}, lists[i]);
+            if (HasFatalFailure()) return;
+            gState.forceRefresh = true;
+            struct tm utc;
+            Tick(0, &utc);
+            minutes[i] = utc.tm_min;
+            SizeTip(100, 100);
+            TipPicture picture;
+            pictures[i] = picture.canvas.Snapshot(MakeRect(0, 0, picture.canvas.width, picture.canvas.height));
+        }
+        if (minutes[0] != minutes[1]) continue;   // the minute turned between the two pictures
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "not drawn as the Windows-1252 twin";
+        return;
+    }
+    FAIL() << "the minute kept turning";
+}
+
 TEST_F(TooltipTest, AnAmpersandInANameIsDrawnAsItself) {
     // Taken as mnemonic marks, ten ampersands would draw as five, half as wide.
     Start({"zonaro.autocycle: false"}, "*WorldTime &&&&&&&&&& + 0 JP\r\n");
