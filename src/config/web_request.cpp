@@ -224,12 +224,17 @@ static bool DeclaredAsHtml(HINTERNET url) {
     return _stricmp(type, "text/html") == 0;
 }
 
+// "HTTP 404" and the like, the word of an answer whose status is a failure.
+static const char* StatusFailure(WebRequest* r, DWORD status) {
+    snprintf(r->failure, sizeof r->failure, "HTTP %lu", (unsigned long)status);
+    return r->failure;
+}
+
 // A 2xx answer that carries a whole list as it is: a part of one (206, never asked for), a
 // compressed body (never asked for either), a length that is none or over the bound, and
 // a page are failures.
 static const char* AcceptAnswer(WebRequest* r, DWORD status) {
-    snprintf(r->failure, sizeof r->failure, "HTTP %lu", (unsigned long)status);
-    if (status < 200 || status > 299 || status == 206) return r->failure;
+    if (status < 200 || status > 299 || status == 206) return StatusFailure(r, status);
     char encoding[64];
     if (Header(r->url, HTTP_QUERY_CONTENT_ENCODING, encoding, sizeof encoding) ? _stricmp(encoding, "identity") != 0
                                                                               : GetLastError() != ERROR_HTTP_HEADER_NOT_FOUND)
@@ -258,10 +263,7 @@ const char* OpenWebRequest(WebRequest* r, const char* url) {
             return "NotHTTP";
         if (!IsRedirect(status)) return AcceptAnswer(r, status);
         char next[TEXT_SIZE];
-        if (!RedirectTarget(r, next, sizeof next)) {
-            snprintf(r->failure, sizeof r->failure, "HTTP %lu", (unsigned long)status);
-            return r->failure;
-        }
+        if (!RedirectTarget(r, next, sizeof next)) return StatusFailure(r, status);
         if (hop == MAX_REDIRECTS) return "Redirect";
         CloseHop(r);
         CopyText(r->location, sizeof r->location, next);
