@@ -43,7 +43,7 @@ ZONARO_WINE_TIMEOUT=900 scripts/wine-run.sh build/win32/bench/win/window_bench.e
 # The download against curl on one loopback URL, where the download benchmark is built.
 if [ -x scripts/download-bench.sh ] && [ -x build/win32/bench/win/download_bench.exe ]; then
   echo "bench: download" >&2
-  if scripts/download-bench.sh 9 >"$work/download.out" 2>&1; then
+  if scripts/download-bench.sh 15 >"$work/download.out" 2>&1; then
     cp "$work/download.out" "$work/download.txt"
   else
     echo "failed: $(tail -1 "$work/download.out")" >"$work/download.txt"

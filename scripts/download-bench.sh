@@ -15,18 +15,39 @@ curl -s -o /dev/null "$url" || { echo "the server does not answer" >&2; exit 1; 
 ours="$("$root/scripts/wine-run.sh" "$root/build/win32/bench/win/download_bench.exe" "$url" \
   "Z:${out//\//\\}\\online.ini" "$rounds")" || { echo "download_bench failed: $ours" >&2; exit 1; }
 size="$(stat -c %s "$out/online.ini")"
-times=""
-for _ in $(seq "$rounds"); do
-  t="$(curl -s -o "$out/curl.ini" -w '%{time_total}' "$url")" || { echo "curl failed" >&2; exit 1; }
-  times="$times $t"
-done
-best="$(tr ' ' '\n' <<<"$times" | awk 'NF && (b == "" || $1 < b) {b = $1} END {print b}')"
-# The standard deviation of the rounds, the run's noise on this side.
-spread="$(tr ' ' '\n' <<<"$times" | awk 'NF {n++; s += $1; q += $1 * $1} END {v = n > 1 ? (q - s * s / n) / (n - 1) : 0; printf "%.6f", (v > 0 ? sqrt(v) : 0)}')"
+# curl on the same URL, fastest of ROUNDS: into a new file, and the same download stored as the
+# plugin stores it, into a temporary file then moved over the copy from the round before
+# (on ext4 the move over an 8 MB file costs several ms: the old copy freed, the new one flushed).
+curls="$(python3 - "$url" "$out" "$rounds" <<'PY'
+import math, os, subprocess, sys, time
+url, out, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+temp, copy = os.path.join(out, "curl.~dl"), os.path.join(out, "curl.ini")
+plain, stored = [], []
+for _ in range(rounds):
+    run = subprocess.run(["curl", "-s", "-o", temp, "-w", "%{time_total}", url], capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("curl failed")
+    fetched = float(run.stdout)
+    t0 = time.perf_counter()
+    os.replace(temp, copy)
+    plain.append(fetched)
+    stored.append(fetched + time.perf_counter() - t0)
+def spread(xs):
+    # The standard deviation of the rounds, the run's noise on this side.
+    m = sum(xs) / len(xs)
+    return math.sqrt(sum((x - m) ** 2 for x in xs) / (len(xs) - 1)) if len(xs) > 1 else 0.0
+print("curl:              %.6f s (fastest of %d, into a new file)" % (min(plain), rounds))
+print("curl-spread:       %.6f s" % spread(plain))
+print("curl-stored:       %.6f s (fastest of %d, into a temporary file moved over the old copy)" % (min(stored), rounds))
+print("curl-stored-spread: %.6f s" % spread(stored))
+PY
+)" || { echo "curl failed" >&2; exit 1; }
 cmp -s "$out/online.ini" "$out/curl.ini" || { echo "the two copies differ" >&2; exit 1; }
 zs="$(sed -nE 's/^SynchronizeOnline: ([0-9.]+) s.*/\1/p' <<<"$ours")"
+plain="$(sed -nE 's/^curl: +([0-9.]+) s.*/\1/p' <<<"$curls")"
+stored="$(sed -nE 's/^curl-stored: +([0-9.]+) s.*/\1/p' <<<"$curls")"
 echo "$ours"
-echo "curl:              $best s (fastest of $rounds)"
-echo "curl-spread:       $spread s"
+echo "$curls"
 echo "body:              $size bytes"
-awk -v a="$zs" -v b="$best" 'BEGIN{printf "ratio:             %.2f (target: within 2)\n", a/b}'
+awk -v a="$zs" -v b="$stored" -v c="$plain" \
+  'BEGIN{printf "ratio:             %.2f against curl stored alike (target: within 2); %.2f against curl into a new file\n", a/b, a/c}'

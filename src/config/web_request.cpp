@@ -13,7 +13,7 @@
 
 DownloadLimits gDownloadLimits = {10000, 15000, 60000, 16ul * 1024 * 1024};
 
-enum { READ_SIZE = 262144, WINSOCK_TIMED_OUT = 10060, MAX_REDIRECTS = 5 };
+enum { READ_SIZE = 1048576, WINSOCK_TIMED_OUT = 10060, MAX_REDIRECTS = 5 };
 
 DWORD Now() {
     LARGE_INTEGER frequency, count;
