@@ -143,24 +143,48 @@ else:
     if "not built" not in download:
         status = 1
 
-idle = {"alone": [], "with": []}
+# The idle sides ran together, round by round: each round's differences pair its sides.
+idle = {}
 for line in open(work + "/idle.txt").read().splitlines():
-    side, rate = line.split()
-    idle[side].append(float(rate))
-pairs = list(zip(idle["with"], idle["alone"]))
-added = [w - a for w, a in pairs]
-mean = sum(added) / len(added)
-noise = math.sqrt(sum((x - mean) ** 2 for x in added) / (len(added) - 1)) if len(added) > 1 else 0
-alone = sorted(idle["alone"])[len(idle["alone"]) // 2]
-with_plugin = sorted(idle["with"])[len(idle["with"]) // 2]
-share = (with_plugin - alone) * 100
-print("| CPU of `Quarn.exe` and its wineserver idling at steady state with the plugin (%d x %d s) | "
-      "%.2f%% of a core | `Quarn.exe` alone: %.2f%% | adds %.3f%% | adds at most 0.1%% of a core%s |"
-      % (len(pairs), seconds, with_plugin * 100, alone * 100, share,
-         verdict(share, noise * 100, share > 0.1, lambda n: "%.3f%% of a core" % n)))
+    words = line.split()
+    side = words[0]
+    for name, rate in [("", words[1])] + list(zip(words[2::2], words[3::2])):
+        idle.setdefault(side + name, []).append(float(rate) * 100)
+rounds = len(idle["with"])
+
+
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def idle_row(what, side, floor_side, floor_what, target, target_what):
+    """A side against its floor: the medians of both, the median of the rounds' differences and
+    their standard deviation as the noise."""
+    added = [a - b for a, b in zip(idle[side], idle[floor_side])]
+    mean = sum(added) / len(added)
+    noise = math.sqrt(sum((x - mean) ** 2 for x in added) / (len(added) - 1)) if len(added) > 1 else 0
+    share = median(added)
+    parts = ", ".join("%s %.3f%%" % (shown, median([a - b for a, b in zip(idle[side + name], idle[floor_side + name])]))
+                      for name, shown in (("quarn", "`Quarn.exe`"), ("wineserver", "its wineserver")))
+    print("| %s (%d x %d s) | %.3f%% of a core | %s: %.3f%% | adds %.3f%% (%s) | %s%s |"
+          % (what, rounds, seconds, median(idle[side]), floor_what, median(idle[floor_side]), share, parts,
+             target_what, verdict(share, noise, target is not None and share > target,
+                                  lambda n: "%.3f%% of a core" % n)))
+
+
+idle_row("CPU of `Quarn.exe` and its wineserver idling at steady state with the plugin", "with", "alone",
+         "`Quarn.exe` alone", 0.1, "adds at most 0.1% of a core")
+idle_row("the same with a bare plugin instead: a window whose only work is the clock's 250 ms timer",
+         "bare", "alone", "`Quarn.exe` alone", None, "none: the timer's own cost under Wine")
+idle_row("the plugin against that bare plugin: what the plugin adds to its timer", "with", "bare",
+         "the bare plugin", None, "none")
 
 for zones in (10, 10000):
     parts = re.findall(r"^start%d-part (\S+) ([\d.-]+)" % zones, window_text, re.M)
     print("\nstart-up with %s zones, where the time goes: %s" % (
         "{:,}".format(zones), ", ".join("%s %s" % (name.replace("-", " "), t(float(us) * 1e3)) for name, us in parts)))
+print("\nidle, what each round added to `Quarn.exe` alone, in %% of a core: with the plugin %s; with the bare plugin %s"
+      % tuple(", ".join("%.3f" % (a - b) for a, b in zip(idle[side], idle["alone"])) for side in ("with", "bare")))
 sys.exit(status)

@@ -4,19 +4,28 @@
 # noise (the standard deviation of that difference over the run's repetitions) says so instead.
 # Builds what it needs: a native Release tree without sanitizers (build/bench) and the win32
 # preset. ZONARO_BENCH_SECONDS sets the length of each idle measurement (40 by default),
-# ZONARO_BENCH_PAIRS how many times Quarn.exe idles alone and with the plugin (3 by default).
+# ZONARO_BENCH_ROUNDS how many times Quarn.exe idles alone, with a bare timer plugin and with the
+# plugin, the three at once (5 by default).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 jobs="${ZONARO_JOBS:-6}"
 seconds="${ZONARO_BENCH_SECONDS:-40}"
-pairs="${ZONARO_BENCH_PAIRS:-3}"
+rounds="${ZONARO_BENCH_ROUNDS:-5}"
 "$root/scripts/setup.sh" >/dev/null || exit 1
 . "$root/scripts/wine-env.sh"
 xvfb_before="$(cat "$ZONARO_WINE_DIR/xvfb.pid" 2>/dev/null || true)"
 if [ -n "$xvfb_before" ] && ! kill -0 "$xvfb_before" 2>/dev/null; then xvfb_before=""; fi
 work="$(mktemp -d /tmp/zonaro-bench.XXXXXX)"
-cleanup() { rm -rf "$work"; zonaro_wine_stop_display "$xvfb_before"; }
+# The idle sides' prefixes, one a side; their servers are stopped at the end (only this tree uses them).
+idle_dirs=("$root/build/win32/wine-idle0" "$root/build/win32/wine-idle1" "$root/build/win32/wine-idle2")
+stop_idle_servers() {
+  local dir
+  for dir in "${idle_dirs[@]}"; do
+    [ -d "$dir/prefix" ] && ( zonaro_wine_arch win32 "$dir"; wineserver -k >/dev/null 2>&1 ) || true
+  done
+}
+cleanup() { stop_idle_servers; rm -rf "$work"; zonaro_wine_stop_display "$xvfb_before"; }
 trap cleanup EXIT
 
 echo "bench: building" >&2
@@ -52,13 +61,16 @@ else
   echo "not built on this branch" >"$work/download.txt"
 fi
 
-# Quarn.exe idling alone and with the plugin in turn, at steady state, its wineserver included.
-echo "bench: Quarn.exe idle, $pairs x 2 x ${seconds} s" >&2
+# Quarn.exe idling alone, with the bare timer plugin and with the plugin, at once, at steady
+# state, each with its own prefix's wineserver.
+echo "bench: Quarn.exe idle, $rounds x 3 sides x ${seconds} s" >&2
+for dir in "${idle_dirs[@]}"; do
+  ( zonaro_wine_arch win32 "$dir"; zonaro_wine_prefix ) || { echo "bench: no Wine prefix in $dir"; exit 1; }
+done
 mkdir -p "$work/plugin"
 cp build/win32/zonaro.dll "$work/plugin/"
 cp docs/sample/zonaro.ini "$work/plugin/"
-export ZONARO_WINE_TIMEOUT=$((seconds + 120))
-python3 scripts/idle-cpu.py "$seconds" "$pairs" build/win32/minihost/Quarn.exe "$work" "$work/plugin/zonaro.dll" \
-  >"$work/idle.txt" || { echo "bench: the idle runs failed"; exit 1; }
+python3 scripts/idle-cpu.py "$seconds" "$rounds" build/win32/minihost/Quarn.exe "$work" "$work/plugin/zonaro.dll" \
+  "$root/build/win32/bench/win/bare_timer.dll" "${idle_dirs[@]}" >"$work/idle.txt" || { echo "bench: the idle runs failed"; exit 1; }
 
 python3 scripts/bench-table.py "$work" "$seconds"

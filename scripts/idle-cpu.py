@@ -1,29 +1,69 @@
 #!/usr/bin/env python3
-"""The idle cost of the plugin as the machine pays it: Quarn.exe and the prefix's wineserver,
-CPU time at steady state (after the start has settled), Quarn.exe alone and with the plugin in
-turn, PAIRS times each.
+"""The idle cost of the plugin as the machine pays it: the CPU time of Quarn.exe and of its
+prefix's wineserver at steady state (once the start has settled), in three sides run at the same
+time, each in a Wine prefix of its own: Quarn.exe alone, Quarn.exe with a bare plugin whose only
+work is the clock's 250 ms timer, and Quarn.exe with the plugin. Running them together puts a
+change of the machine's load on every side alike; the sides move to the next prefix every
+round, so what differs between the prefixes falls on every side alike too.
 
-Usage: idle-cpu.py SECONDS PAIRS QUARN.exe FOLDER PLUGIN.dll
-Prints "alone RATE" and "with RATE" lines, RATE being CPU seconds a second of both processes.
-Run with the environment of scripts/wine-env.sh (its WINEPREFIX names the wineserver)."""
+CPU time is read from each thread's scheduler statistics (nanoseconds; the clock ticks of
+/proc/PID/stat count 10 ms each, too coarse for a thousandth of a core over a minute), sampled
+every half second, so that a thread ending within the measurement keeps all but its last half
+second and a thread starting within it counts whole.
+
+Usage: idle-cpu.py SECONDS ROUNDS QUARN.exe FOLDER PLUGIN.dll BARE.dll WINEDIR WINEDIR WINEDIR
+Prints, for every round, an "alone", a "bare" and a "with" line: "SIDE RATE quarn RATE wineserver
+RATE", RATE being CPU seconds a second, of both processes and of each. Each WINEDIR is a folder scripts/wine-env.sh prepared a win32 prefix
+in (its prefix/ folder); DISPLAY names the display."""
 import os
 import subprocess
 import sys
 import time
 
-SETTLE = 8  # seconds for Wine, the host and the plugin to start and settle
+SETTLE = 8     # seconds for Wine, the host and the plugin to start and settle
+SAMPLE = 0.5   # seconds between two readings of the threads' times
+MARGIN = 20    # seconds each Quarn.exe idles past the measurement: the three start at different times
+SIDES = ("alone", "bare", "with")
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def cpu_seconds(pid):
-    """User + system time of a process and all its threads, dead ones too."""
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+def thread_times(pid):
+    """Nanoseconds on a CPU of each living thread of a process."""
+    found = {}
+    try:
+        tids = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return found
+    for tid in tids:
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                found[tid] = int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            continue
+    return found
 
 
-def wineserver_pid():
-    """The server of our prefix: it works in the folder named after the prefix's device and inode."""
-    st = os.stat(os.environ["WINEPREFIX"])
+class Meter:
+    """The CPU time processes spend from the first reading on, each process's apart."""
+
+    def __init__(self, pids):
+        self.pids = pids
+        self.last = {}
+        self.spent = dict((pid, 0) for pid in pids)
+        self.started = False
+
+    def read(self):
+        for pid in self.pids:
+            for tid, ns in thread_times(pid).items():
+                if self.started:
+                    self.spent[pid] += ns - self.last.get((pid, tid), 0)
+                self.last[(pid, tid)] = ns
+        self.started = True
+
+
+def wineserver_pid(prefix):
+    """The server of a prefix: it works in the folder named after the prefix's device and inode."""
+    st = os.stat(prefix)
     name = "server-%x-%x" % (st.st_dev, st.st_ino)
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -54,48 +94,78 @@ def descendants(pid):
 def quarn_pid(started):
     for pid in descendants(started):
         try:
-            with open("/proc/%d/cmdline" % pid, "rb") as f:
-                if b"Quarn.exe" in f.read():
-                    with open("/proc/%d/comm" % pid) as f:
-                        if f.read().strip() == "Quarn.exe":
-                            return pid
+            with open("/proc/%d/comm" % pid) as f:
+                if f.read().strip() == "Quarn.exe":
+                    return pid
         except OSError:
             continue
     return None
 
 
-def one_run(seconds, quarn, folder, plugin):
-    script = os.path.join(folder, "idle.script")
+def start(side, seconds, quarn, folder, plugin, winedir):
+    """Starts Quarn.exe in a prefix; returns the run and its log."""
+    script = os.path.join(folder, "idle-%s.script" % side)
+    log = os.path.join(folder, "idle-%s.log" % side)
     with open(script, "w") as f:
-        f.write("wait %d\nstop\n" % ((SETTLE + seconds + 4) * 1000))
-    args = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-run.sh"), quarn,
-            "--log", os.path.join(folder, "idle.log"), "--script", script] + ([plugin] if plugin else [])
-    run = subprocess.Popen(args, stdout=subprocess.DEVNULL)
-    deadline = time.time() + 60
-    pid = None
-    while pid is None and time.time() < deadline and run.poll() is None:
-        time.sleep(0.2)
-        pid = quarn_pid(run.pid)
-    server = wineserver_pid()
-    if pid is None or server is None:
-        run.wait()
-        sys.exit("idle-cpu: no Quarn.exe or no wineserver found")
+        f.write("wait %d\nstop\n" % ((SETTLE + seconds + MARGIN) * 1000))
+    env = dict(os.environ, ZONARO_WINE_ARCH="win32", ZONARO_WINE_DIR=winedir,
+               ZONARO_WINE_TIMEOUT=str(seconds + SETTLE + MARGIN + 120))
+    args = [os.path.join(HERE, "wine-run.sh"), quarn, "--log", log, "--script", script] + ([plugin] if plugin else [])
+    return subprocess.Popen(args, stdout=subprocess.DEVNULL, env=env), log
+
+
+def one_round(number, seconds, quarn, folder, plugins, winedirs):
+    runs = {}
+    for i, side in enumerate(SIDES):
+        runs[side] = start(side, seconds, quarn, folder, plugins[side], winedirs[(i + number) % len(winedirs)])
+    pids = {}
+    deadline = time.time() + 90
+    for i, side in enumerate(SIDES):
+        run = runs[side][0]
+        pid = None
+        while pid is None and time.time() < deadline and run.poll() is None:
+            time.sleep(0.2)
+            pid = quarn_pid(run.pid)
+        server = wineserver_pid(os.path.join(winedirs[(i + number) % len(winedirs)], "prefix"))
+        if pid is None or server is None:
+            for r, _ in runs.values():
+                r.wait()
+            sys.exit("idle-cpu: no Quarn.exe or no wineserver found (%s)" % side)
+        pids[side] = (pid, server)
     time.sleep(SETTLE)
-    c0, s0, t0 = cpu_seconds(pid), cpu_seconds(server), time.monotonic()
-    time.sleep(seconds)
-    c1, s1, t1 = cpu_seconds(pid), cpu_seconds(server), time.monotonic()
-    if run.wait() != 0:
-        sys.exit("idle-cpu: Quarn.exe failed")
-    if plugin and "subscribe " not in open(os.path.join(folder, "idle.log"), errors="replace").read():
+    meters = {side: Meter(pids[side]) for side in SIDES}
+    for m in meters.values():
+        m.read()
+    t0 = time.monotonic()
+    while time.monotonic() - t0 < seconds:
+        time.sleep(min(SAMPLE, max(0.0, seconds - (time.monotonic() - t0))))
+        for m in meters.values():
+            m.read()
+    elapsed = time.monotonic() - t0
+    # A Quarn.exe gone before the last reading idled for less than the measurement.
+    ended = [side for side in SIDES if not os.path.exists("/proc/%d" % pids[side][0])]
+    failed = [side for side in SIDES if runs[side][0].wait() != 0]
+    if ended or failed:
+        sys.exit("idle-cpu: Quarn.exe %s" % ("ended early (%s)" % ", ".join(ended) if ended else
+                                            "failed (%s)" % ", ".join(failed)))
+    if "subscribe " not in open(runs["with"][1], errors="replace").read():
         sys.exit("idle-cpu: the plugin did not start")
-    return (c1 - c0 + s1 - s0) / (t1 - t0)
+    return {side: [meters[side].spent[pid] / 1e9 / elapsed for pid in pids[side]] for side in SIDES}
 
 
 def main():
-    seconds, pairs, quarn, folder, plugin = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
-    for _ in range(pairs):
-        print("alone %.6f" % one_run(seconds, quarn, folder, None), flush=True)
-        print("with %.6f" % one_run(seconds, quarn, folder, plugin), flush=True)
+    seconds, rounds, quarn, folder = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    plugins = {"alone": None, "bare": sys.argv[6], "with": sys.argv[5]}
+    winedirs = sys.argv[7:]
+    if not thread_times(os.getpid()):
+        sys.exit("idle-cpu: this kernel gives no scheduler statistics (/proc/PID/task/TID/schedstat)")
+    if len(winedirs) != len(SIDES):
+        sys.exit("idle-cpu: give one Wine folder for each of the %d sides" % len(SIDES))
+    for number in range(rounds):
+        rates = one_round(number, seconds, quarn, folder, plugins, winedirs)
+        for side in SIDES:
+            host, server = rates[side]
+            print("%s %.7f quarn %.7f wineserver %.7f" % (side, host + server, host, server), flush=True)
 
 
 main()
