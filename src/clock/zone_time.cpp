@@ -143,14 +143,21 @@ void ZoneLocalTime(const struct tm* utc, bool ahead, int hours, int minutes, Dst
     LocalClock(UtcMinuteOf(utc), ahead, hours, minutes, rule, localHour, localMinute);
 }
 
-// A location naming a tz zone takes its time from the zone alone; sign and hours are not used.
-static size_t FormatLocal(const struct tm* utc, long long utcMinute, bool ahead, int hours, int minutes,
-                          const char* location, int zone, bool twelveHour, char* out, size_t outSize) {
-    struct tm shown = *utc;
+// The clock reading of a zone at the minute. A location naming a tz zone takes its time from
+// the zone alone; sign and hours are not used.
+static void LocalReading(long long utcMinute, bool ahead, int hours, int minutes, const char* location, int zone,
+                         int* localHour, int* localMinute) {
     if (zone >= 0)
-        ZoneClock(utcMinute, zone, &shown.tm_hour, &shown.tm_min);
+        ZoneClock(utcMinute, zone, localHour, localMinute);
     else
-        LocalClock(utcMinute, ahead, hours, minutes, DstRuleForLocation(location), &shown.tm_hour, &shown.tm_min);
+        LocalClock(utcMinute, ahead, hours, minutes, DstRuleForLocation(location), localHour, localMinute);
+}
+
+// Only the hour and the minute of the broken-down time show in the text.
+static size_t FormatReading(const struct tm* utc, int hour, int minute, bool twelveHour, char* out, size_t outSize) {
+    struct tm shown = *utc;
+    shown.tm_hour = hour;
+    shown.tm_min = minute;
     size_t n = strftime(out, outSize, twelveHour ? "%I:%M %p" : "%H:%M", &shown);
     if (n == 0 && outSize > 0) out[0] = '\0';  // strftime leaves a text that did not fit undefined
     return n;
@@ -158,8 +165,32 @@ static size_t FormatLocal(const struct tm* utc, long long utcMinute, bool ahead,
 
 size_t FormatZoneTime(const struct tm* utc, bool ahead, int hours, int minutes,
                       const char* location, bool twelveHour, char* out, size_t outSize) {
-    return FormatLocal(utc, UtcMinuteOf(utc), ahead, hours, minutes, location, ZoneForLocation(location),
-                       twelveHour, out, outSize);
+    int hour, minute;
+    LocalReading(UtcMinuteOf(utc), ahead, hours, minutes, location, ZoneForLocation(location), &hour, &minute);
+    return FormatReading(utc, hour, minute, twelveHour, out, outSize);
+}
+
+// Many zones show the same reading of the clock (a day has 1,440 of them), so a recompute
+// formats each reading once and copies its text to every other zone that shows it.
+static struct {
+    bool known[MINUTES_PER_DAY];
+    char text[MINUTES_PER_DAY][TIME_TEXT_SIZE];
+} gReadings;
+
+void RecomputeTimes(WorldTimeEntry* head, const struct tm* utc, bool twelveHour) {
+    long long utcMinute = UtcMinuteOf(utc);  // the same instant for every zone
+    memset(gReadings.known, 0, sizeof gReadings.known);
+    for (WorldTimeEntry* e = head; e; e = e->next) {
+        int hour, minute;
+        LocalReading(utcMinute, e->ahead, e->hours, e->minutes, e->location, e->tzZone, &hour, &minute);
+        int reading = hour * 60 + minute;
+        char* text = gReadings.text[reading];
+        if (!gReadings.known[reading]) {
+            FormatReading(utc, hour, minute, twelveHour, text, TIME_TEXT_SIZE);
+            gReadings.known[reading] = true;
+        }
+        memcpy(e->timeText, text, TIME_TEXT_SIZE);
+    }
 }
 
 // The clock counts every minute as 60 seconds, so the minute of the hour needs no breakdown:
@@ -171,11 +202,4 @@ bool ClockNeedsRecompute(struct tm* utc, int lastMinute, bool forced) {
     if (!broken) return false;  // a clock gmtime cannot break down gives nothing to show
     *utc = *broken;
     return true;
-}
-
-void RecomputeTimes(WorldTimeEntry* head, const struct tm* utc, bool twelveHour) {
-    long long utcMinute = UtcMinuteOf(utc);  // the same instant for every zone
-    for (WorldTimeEntry* e = head; e; e = e->next)
-        FormatLocal(utc, utcMinute, e->ahead, e->hours, e->minutes, e->location, e->tzZone, twelveHour,
-                    e->timeText, TIME_TEXT_SIZE);
 }

@@ -238,6 +238,43 @@ TEST(ZoneTime, RecomputeWritesEveryEntry) {
     ClearList(&list);
 }
 
+// Zones that share a reading of the clock share its text, and nothing of one recompute (its
+// instant, its 12- or 24-hour form) shows in the next: every entry's text is the one its own
+// formatting gives. Offsets every 7 minutes around the day, both signs, rules and tz zones.
+TEST(ZoneTime, RecomputeGivesEveryEntryItsOwnFormatting) {
+    WorldTimeList list = {};
+    const char* locations[] = {"JP", "EU", "US", "NZ", "America/Santiago", "Asia/Kathmandu"};
+    for (int offset = 0; offset < 24 * 60; offset += 7) {
+        for (int sign = 0; sign < 2; ++sign) {
+            char clock[16];
+            snprintf(clock, sizeof clock, "%d:%02d", offset / 60, offset % 60);
+            const char* tokens[5] = {"*WorldTime", "Zone", sign ? "+" : "-", clock, locations[offset % 6]};
+            WorldTimeEntry* entry = NewEntryFromTokens(tokens);
+            ASSERT_NE(entry, nullptr);
+            AppendEntry(&list, entry);
+        }
+    }
+    struct Row { const char* utc; bool twelve; } rows[] = {
+        {"2026-07-01 21:05", false}, {"2026-07-01 21:05", true}, {"2026-07-01 21:06", true},
+        {"2026-03-29 00:59", false}, {"2026-03-29 01:00", false}, {"1999-12-31 23:59", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.utc) + (r.twelve ? " 12-hour" : " 24-hour"));
+        struct tm t = Utc(r.utc);
+        RecomputeTimes(list.head, &t, r.twelve);
+        int wrong = 0;
+        for (WorldTimeEntry* e = list.head; e; e = e->next) {
+            char own[TIME_TEXT_SIZE];
+            FormatZoneTime(&t, e->ahead, e->hours, e->minutes, e->location, r.twelve, own, sizeof own);
+            if (strcmp(e->timeText, own) != 0 && wrong++ < 3)
+                ADD_FAILURE() << e->location << " " << (e->ahead ? "+" : "-") << e->hours << ":" << e->minutes
+                              << ": " << e->timeText << " instead of " << own;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    ClearList(&list);
+}
+
 // The minute test compares only the minute of the hour; the breakdown comes with a yes only.
 TEST(ZoneTime, ClockNeedsRecomputeOnlyOnANewMinuteOrWhenForced) {
     struct Row { int minuteShift; bool forced; bool expected; } rows[] = {
