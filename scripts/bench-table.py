@@ -129,15 +129,15 @@ print("| heap of the 10,000-zone list | %.0f KB (%.0f bytes a zone) | the list f
 download = open(work + "/download.txt").read()
 d = dict(re.findall(r"^([\w-]+):\s+([\d.]+)", download, re.M))
 if "SynchronizeOnline" in d and "curl-stored" in d:
-    # curl stores its copy as the plugin does (a temporary file moved over the old copy); its
-    # time into a new file is shown beside.
-    z, c, plain = (float(d[k]) * 1e9 for k in ("SynchronizeOnline", "curl-stored", "curl"))
-    noise = math.hypot(float(d.get("SynchronizeOnline-spread", 0)), float(d.get("curl-stored-spread", 0))) * 1e9
-    rounds = re.search(r"fastest of (\d+)", download).group(1)
-    print("| an %.0f MB list from a loopback server, `SynchronizeOnline` under Wine (fastest of %s) | %s | "
-          "`curl` on the same URL into a temporary file moved over the old copy: %s (into a new file: %s, %.2fx) "
-          "| %.2fx | 2x%s |"
-          % (float(d["body"]) / 1e6, rounds, t(z), t(c), t(plain), z / plain, z / c, verdict(z - c, noise, z / c > 2)))
+    # Medians of the rounds, each replacing a copy written out to disk; curl storing its copy as
+    # the plugin does (a temporary file moved over the old copy) is shown beside.
+    z, c, stored = (float(d[k]) * 1e9 for k in ("SynchronizeOnline", "curl", "curl-stored"))
+    noise = math.hypot(float(d.get("SynchronizeOnline-spread", 0)), float(d.get("curl-spread", 0))) * 1e9
+    rounds = re.search(r"median of (\d+)", download).group(1)
+    print("| an %.0f MB list from a loopback server over the copy of an earlier day, `SynchronizeOnline` under Wine "
+          "(median of %s) | %s | `curl` on the same URL over its old copy: %s (storing as the plugin does, a "
+          "temporary file moved over the old copy: %s, %.2fx) | %.2fx | 2x%s |"
+          % (float(d["body"]) / 1e6, rounds, t(z), t(c), t(stored), z / stored, z / c, verdict(z - c, noise, z / c > 2)))
 else:
     print("| the download against curl | %s | | | |" % download.strip().splitlines()[-1])
     if "not built" not in download:

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Fetches one 8 MB body from our loopback server with SynchronizeOnline (under Wine) and with
-# curl in the same run, fastest of ROUNDS each, and prints the ratio.
+# curl in the same run, ROUNDS times each, and prints the ratio of the medians. Each round
+# replaces the copy of the round before, written out to disk first as a copy from an earlier
+# day is (unwritten, its replacement costs next to nothing, and only the side that wrote last
+# would be lucky).
 # Usage: download-bench.sh [ROUNDS]   (after the win32 build)
 set -u
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,39 +18,60 @@ curl -s -o /dev/null "$url" || { echo "the server does not answer" >&2; exit 1; 
 ours="$("$root/scripts/wine-run.sh" "$root/build/win32/bench/win/download_bench.exe" "$url" \
   "Z:${out//\//\\}\\online.ini" "$rounds")" || { echo "download_bench failed: $ours" >&2; exit 1; }
 size="$(stat -c %s "$out/online.ini")"
-# curl on the same URL, fastest of ROUNDS: into a new file, and the same download stored as the
-# plugin stores it, into a temporary file then moved over the copy from the round before
-# (on ext4 the move over an 8 MB file costs several ms: the old copy freed, the new one flushed).
+# curl on the same URL, two ways each round: over its copy from the round before, in place, and
+# as the plugin stores a download, into a temporary file then moved over the copy from the round
+# before (on ext4 the move over an 8 MB file costs several ms: the old copy freed, the new one
+# written out).
 curls="$(python3 - "$url" "$out" "$rounds" <<'PY'
 import math, os, subprocess, sys, time
 url, out, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
-temp, copy = os.path.join(out, "curl.~dl"), os.path.join(out, "curl.ini")
-plain, stored = [], []
-for _ in range(rounds):
-    run = subprocess.run(["curl", "-s", "-o", temp, "-w", "%{time_total}", url], capture_output=True, text=True)
+temp, copy, stored_copy = (os.path.join(out, n) for n in ("curl.~dl", "curl.ini", "curl-stored.ini"))
+def settle(path):
+    # The copy from the round before written out to disk first, as a copy from an earlier day
+    # is (the plugin's side does the same with its own), and the file system's work for that over.
+    if os.path.exists(path):
+        fd = os.open(path, os.O_RDONLY)
+        os.fsync(fd)
+        os.close(fd)
+        time.sleep(1)
+def fetch(into):
+    settle(into)
+    run = subprocess.run(["curl", "-s", "-o", into, "-w", "%{time_total}", url], capture_output=True, text=True)
     if run.returncode != 0:
         sys.exit("curl failed")
-    fetched = float(run.stdout)
+    return float(run.stdout)
+plain, stored = [], []
+for _ in range(rounds):
+    plain.append(fetch(copy))
+    settle(stored_copy)
+    fetched = fetch(temp)
     t0 = time.perf_counter()
-    os.replace(temp, copy)
-    plain.append(fetched)
+    os.replace(temp, stored_copy)
     stored.append(fetched + time.perf_counter() - t0)
 def spread(xs):
     # The standard deviation of the rounds, the run's noise on this side.
     m = sum(xs) / len(xs)
     return math.sqrt(sum((x - m) ** 2 for x in xs) / (len(xs) - 1)) if len(xs) > 1 else 0.0
-print("curl:              %.6f s (fastest of %d, into a new file)" % (min(plain), rounds))
+def median(xs):
+    ordered = sorted(xs)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+print("curl:              %.6f s (median of %d, over its old copy in place; fastest %.6f s)"
+      % (median(plain), rounds, min(plain)))
 print("curl-spread:       %.6f s" % spread(plain))
-print("curl-stored:       %.6f s (fastest of %d, into a temporary file moved over the old copy)" % (min(stored), rounds))
+print("curl-stored:       %.6f s (median of %d, into a temporary file moved over the old copy; fastest %.6f s)"
+      % (median(stored), rounds, min(stored)))
 print("curl-stored-spread: %.6f s" % spread(stored))
 PY
 )" || { echo "curl failed" >&2; exit 1; }
-cmp -s "$out/online.ini" "$out/curl.ini" || { echo "the two copies differ" >&2; exit 1; }
+for copy in curl.ini curl-stored.ini; do
+  cmp -s "$out/online.ini" "$out/$copy" || { echo "the copies differ ($copy)" >&2; exit 1; }
+done
 zs="$(sed -nE 's/^SynchronizeOnline: ([0-9.]+) s.*/\1/p' <<<"$ours")"
 plain="$(sed -nE 's/^curl: +([0-9.]+) s.*/\1/p' <<<"$curls")"
 stored="$(sed -nE 's/^curl-stored: +([0-9.]+) s.*/\1/p' <<<"$curls")"
 echo "$ours"
 echo "$curls"
 echo "body:              $size bytes"
-awk -v a="$zs" -v b="$stored" -v c="$plain" \
-  'BEGIN{printf "ratio:             %.2f against curl stored alike (target: within 2); %.2f against curl into a new file\n", a/b, a/c}'
+awk -v a="$zs" -v b="$plain" -v c="$stored" \
+  'BEGIN{printf "ratio:             %.2f (target: within 2); %.2f against curl storing as the plugin does\n", a/b, a/c}'
