@@ -161,6 +161,20 @@ void BM_Recompute10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Recompute10000);
 
+// ...each zone's text formatted on its own, as the tooltip's lines are worked out one by one
+// (the recompute shares one text among the zones that show the same time)...
+void BM_FormatEach10000(benchmark::State& state) {
+    Chain chain(MixedLocation, kTipZones);
+    struct tm utc = FixedUtc();
+    for (auto _ : state) {
+        for (WorldTimeEntry* e = chain.entries; e; e = e->next)
+            FormatEntryTime(&utc, e, false, e->timeText, TIME_TEXT_SIZE);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTipZones);
+}
+BENCHMARK(BM_FormatEach10000);
+
 // ...and the tooltip's text of the same zones rebuilt from those texts: every line written (a
 // text large enough for all of them), each with its day, difference and class.
 void BM_GlanceText10000(benchmark::State& state) {

@@ -32,15 +32,17 @@ static long long UtcSecond(const struct tm* utc) {
     return (day * MINUTES_PER_DAY + utc->tm_hour * 60LL + utc->tm_min) * 60;
 }
 
-long GlanceZoneOffset(const WorldTimeEntry* e, const struct tm* utc) {
+// The instant is broken down once for every zone of a text (utcSecond is that of utc).
+static long ZoneOffsetAt(const WorldTimeEntry* e, const struct tm* utc, long long utcSecond) {
     if (e->tzZone >= 0) {
         long offset = 0;
         bool dst = false;
-        TzOffsetAt(e->tzZone, UtcSecond(utc), &offset, &dst);
+        TzOffsetAt(e->tzZone, utcSecond, &offset, &dst);
         return offset;
     }
     int hour = 0, minute = 0;
-    ZoneLocalTime(utc, e->ahead, e->hours, e->minutes, DstRuleForLocation(e->location), &hour, &minute);
+    ZoneLocalTimeAtMinute(utcSecond / 60, e->ahead, e->hours, e->minutes, DstRuleForLocation(e->location), &hour,
+                          &minute);
     // The clock gives the time of day only. The zone's offset is its standard one (whole days
     // dropped, as the clock drops them) plus what daylight saving adds, far less than half a day;
     // so the shown time tells that addition.
@@ -51,6 +53,10 @@ long GlanceZoneOffset(const WorldTimeEntry* e, const struct tm* utc) {
     if (added < 0) added += MINUTES_PER_DAY;
     if (added > MINUTES_PER_DAY / 2) added -= MINUTES_PER_DAY;
     return (long)((standard + added) * 60);
+}
+
+long GlanceZoneOffset(const WorldTimeEntry* e, const struct tm* utc) {
+    return ZoneOffsetAt(e, utc, UtcSecond(utc));
 }
 
 // What one zone's line says, worked out from its offset once. The time itself is the entry's
@@ -81,7 +87,7 @@ static GlanceClass ClassAt(long long localSecond, int start, int end) {
 
 static ZoneReading ReadZone(const WorldTimeEntry* e, const struct tm* utc, long long utcSecond,
                             long viewerOffset, int workdayStart, int workdayEnd) {
-    long offset = GlanceZoneOffset(e, utc);
+    long offset = ZoneOffsetAt(e, utc, utcSecond);
     ZoneReading r;
     r.dayShift = (int)(FloorDiv(utcSecond + offset, SECONDS_PER_DAY) -
                        FloorDiv(utcSecond + viewerOffset, SECONDS_PER_DAY));

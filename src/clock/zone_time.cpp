@@ -143,6 +143,11 @@ void ZoneLocalTime(const struct tm* utc, bool ahead, int hours, int minutes, Dst
     LocalClock(UtcMinuteOf(utc), ahead, hours, minutes, rule, localHour, localMinute);
 }
 
+void ZoneLocalTimeAtMinute(long long utcMinute, bool ahead, int hours, int minutes, DstRule rule,
+                           int* localHour, int* localMinute) {
+    LocalClock(utcMinute, ahead, hours, minutes, rule, localHour, localMinute);
+}
+
 // The clock reading of a zone at the minute. A location naming a tz zone takes its time from
 // the zone alone; sign and hours are not used.
 static void LocalReading(long long utcMinute, bool ahead, int hours, int minutes, const char* location, int zone,
@@ -167,6 +172,12 @@ size_t FormatZoneTime(const struct tm* utc, bool ahead, int hours, int minutes,
                       const char* location, bool twelveHour, char* out, size_t outSize) {
     int hour, minute;
     LocalReading(UtcMinuteOf(utc), ahead, hours, minutes, location, ZoneForLocation(location), &hour, &minute);
+    return FormatReading(utc, hour, minute, twelveHour, out, outSize);
+}
+
+size_t FormatEntryTime(const struct tm* utc, const WorldTimeEntry* e, bool twelveHour, char* out, size_t outSize) {
+    int hour, minute;
+    LocalReading(UtcMinuteOf(utc), e->ahead, e->hours, e->minutes, e->location, e->tzZone, &hour, &minute);
     return FormatReading(utc, hour, minute, twelveHour, out, outSize);
 }
 

@@ -19,12 +19,19 @@ int ZoneForLocation(const char* location);
 // daylight saving is in force. Hour and minute come back in 0..23 and 0..59.
 void ZoneLocalTime(const struct tm* utc, bool ahead, int hours, int minutes, DstRule rule,
                    int* localHour, int* localMinute);
+// The same at a minute since 1970, for a caller that reads many zones at one instant.
+void ZoneLocalTimeAtMinute(long long utcMinute, bool ahead, int hours, int minutes, DstRule rule,
+                           int* localHour, int* localMinute);
 
 // Formats the zone's time as "%H:%M" or "%I:%M %p" into out (at most outSize bytes). A location
 // naming a tz zone gives that zone's time, whatever the sign and offset.
 // Returns what strftime returns.
 size_t FormatZoneTime(const struct tm* utc, bool ahead, int hours, int minutes,
                       const char* location, bool twelveHour, char* out, size_t outSize);
+
+// The same for one entry of the chain, with the tz zone it names looked up already.
+size_t FormatEntryTime(const struct tm* utc, const WorldTimeEntry* entry, bool twelveHour, char* out,
+                       size_t outSize);
 
 // The portable half of one clock tick: says whether the texts must be recomputed (minute of
 // the hour differs from lastMinute, or forced), and only then breaks the clock down into *utc.
