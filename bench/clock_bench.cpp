@@ -147,22 +147,11 @@ BENCHMARK(BM_TzOffsetScatteredInstants);
 
 const int kTipZones = 10000;
 
-// Formatting the time texts of 10,000 zones, rule codes and tz zones mixed...
+// Formatting the time texts of 10,000 zones, rule codes and tz zones mixed, each zone's text
+// on its own, as the tooltip's lines are worked out one by one (the recompute shares one text
+// among the zones that show the same time)...
 const char* MixedLocation(int i) { return i % 2 ? RuleCode(i) : TzLocation(i); }
 
-void BM_Recompute10000(benchmark::State& state) {
-    Chain chain(MixedLocation, kTipZones);
-    struct tm utc = FixedUtc();
-    for (auto _ : state) {
-        RecomputeTimes(chain.entries, &utc, false);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kTipZones);
-}
-BENCHMARK(BM_Recompute10000);
-
-// ...each zone's text formatted on its own, as the tooltip's lines are worked out one by one
-// (the recompute shares one text among the zones that show the same time)...
 void BM_FormatEach10000(benchmark::State& state) {
     Chain chain(MixedLocation, kTipZones);
     struct tm utc = FixedUtc();
