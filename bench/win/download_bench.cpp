@@ -2,7 +2,7 @@
 // fastest, and their spread.
 #include "config/config.h"
 #include "minihost/harness.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 #include <math.h>
 #include <stdio.h>

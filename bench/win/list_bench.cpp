@@ -3,7 +3,7 @@
 #include "bench/win/floor.h"
 #include "config/config.h"
 #include "minihost/harness.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/resource_count.h"
 
 #include <stdio.h>

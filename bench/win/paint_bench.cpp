@@ -1,7 +1,7 @@
 // Times one paint of the clock against the least a paint can do: fill a bitmap of its size and blit it.
 #include "bench/win/floor.h"
 #include "minihost/harness.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/window.h"
 
 #include <stdio.h>

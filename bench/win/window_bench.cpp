@@ -6,7 +6,7 @@
 #include "config/world_time_list.h"
 #include "minihost/harness.h"
 #include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/tooltip.h"
 #include "window/window.h"
 

@@ -2,8 +2,8 @@
 #include "clock/clock.h"
 
 #include "clock/zone_time.h"
-#include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 
 bool UpdateClock(struct tm* recomputedAt) {
     if (!gState.list.head) return false;  // an empty list keeps forceRefresh for the first tick with entries

@@ -32,6 +32,10 @@ int TzFindZone(const char* name) {
     return -1;
 }
 
+int ZoneForLocation(const char* location) {
+    return strchr(location, '/') ? TzFindZone(location) : -1;
+}
+
 enum { MAX_COMPARED = 64 };
 
 // Edits (insert, delete, replace a character, case ignored) from a to b; texts past

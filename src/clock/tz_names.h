@@ -6,6 +6,10 @@ enum { MAX_NEAREST = 8 };
 // The zone a name of the database names (a zone or a link; ASCII case ignored), or -1.
 int TzFindZone(const char* name);
 
+// The tz database zone a list's location names, or -1. Only a location with a "/" is looked
+// up (America/Santiago, US/Eastern), so the short codes keep their rules.
+int ZoneForLocation(const char* location);
+
 // The names, in the table's order (alphabetical with case folded), and the zone each names.
 int TzNameCount();
 const char* TzNameAt(int index);

@@ -1,7 +1,7 @@
 // The chain of zones: making entries, appending, moving the selection, finding by name, freeing.
 #include "clock/zone_list.h"
 
-#include "clock/zone_time.h"
+#include "clock/tz_names.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -123,10 +123,6 @@ static void LocalClock(long long utcMinute, bool ahead, int hours, int minutes, 
     *localMinute = (int)(ofDay % 60);
 }
 
-int ZoneForLocation(const char* location) {
-    return strchr(location, '/') ? TzFindZone(location) : -1;
-}
-
 // A tz zone's clock: the offset its table gives at the minute, to the second (some zones kept
 // offsets with seconds into the 1970s), shown as the minute it falls in.
 static void ZoneClock(long long utcMinute, int zone, int* localHour, int* localMinute) {

@@ -10,10 +10,6 @@ enum DstRule { DST_NONE = 0, DST_EU, DST_US, DST_MX, DST_NZ, DST_AU };
 // The rule a location code selects ("EU", "US", "CA", "MX", "NZ", "AU"; case ignored).
 DstRule DstRuleForLocation(const char* location);
 
-// The tz database zone a location names, or -1. Only a location with a "/" is looked up
-// (America/Santiago, US/Eastern), so the short codes keep their rules.
-int ZoneForLocation(const char* location);
-
 // The zone's local wall-clock time for the UTC instant `utc` (broken down as gmtime gives it):
 // UTC shifted by sign * (hours*60 + minutes) minutes modulo 24 hours, plus one hour while the rule's
 // daylight saving is in force. Hour and minute come back in 0..23 and 0..59.

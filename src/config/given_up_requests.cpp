@@ -4,7 +4,7 @@
 // the plugin stops. A closing notice comes within a moment otherwise.
 #include <windows.h>
 
-#include "config/online_sync.h"
+#include "config/download_bounds.h"
 #include "config/web_request.h"
 
 enum { SETTLE_MS = 250, STOP_SETTLE_MS = 1000 };

@@ -4,8 +4,8 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
-#include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 
 // "online.ini" where the last load found it, else in the plugin's folder, where a later
 // load in online mode looks for it.

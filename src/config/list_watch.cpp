@@ -1,7 +1,7 @@
 // Watching the list file in use: a change of its last-write time or size, once the file is whole.
 #include "config/config.h"
 
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 #include <string.h>
 

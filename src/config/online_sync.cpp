@@ -1,6 +1,5 @@
 // Synchronizing the shared online list: one bounded download, stored over the old copy only
 // when a whole 2xx body has arrived, and the outcome told to the user.
-#include "config/online_sync.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -8,8 +7,8 @@
 #include "config/config.h"
 #include "config/list_store.h"
 #include "config/web_request.h"
-#include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 
 // Streams the body into the temporary file and moves it over the old copy once it is whole.
 static const char* StoreBody(WebRequest* request) {

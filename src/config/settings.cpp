@@ -4,8 +4,8 @@
 
 #include "clock/glance_text.h"
 #include "config/config_files.h"
-#include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 
 // Each key is spelled here alone: the default file, the readers and the writers share it.
 #define KEY_X "zonaro.x:"

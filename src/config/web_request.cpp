@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "config/online_sync.h"
+#include "config/download_bounds.h"
 #include "config/url_parts.h"
 
 DownloadLimits gDownloadLimits = {10000, 15000, 60000, 16ul * 1024 * 1024};

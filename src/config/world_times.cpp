@@ -4,8 +4,8 @@
 #include "common/encoding.h"
 #include "config/config_files.h"
 #include "config/world_time_list.h"
-#include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -2,14 +2,13 @@
 #include "plugin/plugin.h"
 
 #include "config/config.h"
-#include "config/online_sync.h"
-#include "plugin/plugin_state.h"
+#include "config/download_bounds.h"
+#include "state/plugin_state.h"
+#include "state/services.h"
 #include "window/tooltip.h"
 #include "window/window.h"
 
 #include <string.h>
-
-PluginState gState;
 
 // Passed with both HOST_SUBSCRIBE and HOST_UNSUBSCRIBE; the host reads it up to the 0.
 static const UINT kSubscribedMessages[] = {HOST_RECONFIGURE, HOST_BROADCAST, 0};

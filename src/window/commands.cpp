@@ -3,8 +3,8 @@
 
 #include "clock/tz_zone.h"
 #include "config/config.h"
-#include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 #include "window/broadcast_text.h"
 #include "window/list_text.h"
 #include "window/tooltip.h"

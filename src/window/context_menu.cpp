@@ -1,7 +1,7 @@
 // The right-click menu: the switches with their check marks, the zones and the actions, built afresh each time.
 #include "window/window.h"
 
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/list_text.h"
 
 static Menu* MakeConfigurationMenu() {

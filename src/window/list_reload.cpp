@@ -3,8 +3,8 @@
 #include "window/window.h"
 
 #include "config/config.h"
-#include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 #include "window/tooltip.h"
 
 // An error box shown by a download inside the reload runs its own message loop; a command

@@ -1,7 +1,7 @@
 // Paints the clock: the style's gradients and the two text rows, off-screen, then one copy to the target.
 #include "window/paint.h"
 
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/window.h"
 #include "window/geometry.h"
 #include "window/list_text.h"

@@ -1,8 +1,8 @@
 // Selecting a zone: the current entry, the window's repaint and the tooltip's marker together.
 #include "window/window.h"
 
-#include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 #include "window/tooltip.h"
 
 void SelectZone(WorldTimeEntry* entry) {

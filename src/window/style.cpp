@@ -1,7 +1,7 @@
 // Reads the host's style into DisplayStyle, sizes the window for its texts and places it on screen.
 #include "window/window.h"
 
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/geometry.h"
 #include "window/list_text.h"
 

@@ -4,7 +4,7 @@
 
 #include "clock/clock.h"
 #include "clock/glance_text.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/list_text.h"
 #include "window/tip_colors.h"
 

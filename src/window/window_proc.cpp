@@ -2,8 +2,8 @@
 #include "window/window.h"
 
 #include "config/config.h"
-#include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 #include "window/geometry.h"
 #include "window/list_text.h"
 #include "window/paint.h"

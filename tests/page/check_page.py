@@ -348,7 +348,7 @@ def main():
                   "image %r does not exist" % src)
 
         # The version the page names is the one the plugin reports.
-        version = re.search(r'#define ZONARO_VERSION "([^"]+)"', read(os.path.join(args.source, "src/plugin/plugin_state.h")))
+        version = re.search(r'#define ZONARO_VERSION "([^"]+)"', read(os.path.join(args.source, "src/state/plugin_state.h")))
         check(version and version.group(1) in page.title, "title %r names no version %s" % (page.title, version and version.group(1)))
 
         check_tables(page, args.source)

@@ -3,7 +3,7 @@
 #include "clock/clock.h"
 #include "clock/zone_time.h"
 #include "config/world_time_list.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // "@Zonaro" commands and the host's show and hide requests, sent as broadcasts to the real window.
 #include "clock/clock.h"
 #include "clock/tz_zone.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 #include "window/broadcast_text.h"

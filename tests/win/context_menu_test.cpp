@@ -1,6 +1,6 @@
 // The right-click menu as the host records it: items, conditions, check marks, and its release.
 #include "config/world_time_list.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 

@@ -1,5 +1,5 @@
 // Docking into the stand-in host's real slit and back, through real messages to the plugin window.
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 #include "window/window.h"

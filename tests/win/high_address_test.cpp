@@ -1,6 +1,6 @@
 // Messages that carry a pointer carry it whole: texts, lists and records placed above 4 GB in a
 // 64-bit process reach the plugin and the host intact.
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 
 #include "host/quarn_api.h"
 #include "minihost/harness.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 

@@ -11,7 +11,8 @@
 
 #include "clock/clock.h"
 #include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 #include "window/window.h"

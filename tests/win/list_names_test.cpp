@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "window/window.h"
 

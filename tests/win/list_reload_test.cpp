@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "clock/clock.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/loopback_server.h"
 #include "tests/win/support/plugin_case.h"

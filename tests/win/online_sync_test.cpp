@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/online_sync.h"
-#include "plugin/plugin_state.h"
+#include "config/download_bounds.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/loopback_server.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"

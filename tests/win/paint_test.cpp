@@ -1,6 +1,6 @@
 // Painting checked on real pixels: gradients, panel, both rows, "[empty]", '&', ellipsis, no GDI leak.
-#include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/services.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"

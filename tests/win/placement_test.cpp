@@ -5,7 +5,7 @@
 #include <string.h>
 #include <string>
 
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/geometry.h"
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "window/geometry.h"
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"

@@ -1,5 +1,5 @@
 // Reading the host's style: the order of the reads, the panel table, defaults, sizes, placing, garbage.
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"

@@ -4,7 +4,7 @@
 #include "clock/civil_date.h"
 #include "clock/glance_text.h"
 #include "clock/zone_time.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"

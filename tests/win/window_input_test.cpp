@@ -1,6 +1,6 @@
 // Input through real messages to the real plugin window: clicks, wheel, timers, moves, display and host changes.
 #include "clock/zone_time.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 
 #include <gtest/gtest.h>

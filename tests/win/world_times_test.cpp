@@ -6,7 +6,7 @@
 
 #include "clock/clock.h"
 #include "config/config.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 

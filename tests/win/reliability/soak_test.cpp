@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "plugin/plugin.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 // Under Xvfb there is no window manager, and Wine waits two seconds for one each time a shown
 // window that it handed to the manager is destroyed. Windows that Wine does not hand over skip

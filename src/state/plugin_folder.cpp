@@ -1,7 +1,7 @@
 // The plugin's own folder, found from the module handle the host passed at start.
-#include "plugin/plugin.h"
+#include "state/services.h"
 
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 #include <string.h>
 

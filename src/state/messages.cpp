@@ -1,7 +1,7 @@
 // Error boxes, status texts and repaint requests: the plugin's only ways of speaking.
-#include "plugin/plugin.h"
+#include "state/services.h"
 
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 void ShowErrorBox(const char* text) {
     MessageBoxA(NULL, text, ZONARO_CAPTION, MB_TOPMOST | MB_ICONERROR);

@@ -1,4 +1,4 @@
-// Bounds of one download of the online list.
+// Bounds of one download of the online list, and the settling of downloads given up.
 #pragma once
 
 // A stalled or trickling server would otherwise hold the shell's GUI thread for good. The
