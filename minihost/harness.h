@@ -42,8 +42,9 @@ HWND HostSlitWindow();     // null without a slit
 //   "menu delete"
 //   "errorbox CAPTION|TEXT|OWNER"     every message box; TEXT whole, each line break written as
 //                                     the two characters \n; OWNER "none", "host" or "other".
-//                                     The box stays open about 600 ms (its own loop runs timers
-//                                     and paints meanwhile), then is dismissed with OK (or its
+//                                     The box stays open about 600 ms, or as long as
+//                                     HostHoldErrorBoxes says (its own loop runs timers and
+//                                     paints meanwhile), then is dismissed with OK (or its
 //                                     first button)
 //   "boxstyle ZORDER ICON"            right after each "errorbox" line: ZORDER "topmost" or
 //                                     "normal"; ICON "error", "warning", "information",
@@ -56,7 +57,8 @@ HWND HostSlitWindow();     // null without a slit
 //   "broadcast TEXT"                  HostBroadcast, also a menu choice
 //   "reconfigure"                     HostReconfigure
 //   "menu no item COMMAND"            HostChooseMenuItem named a command the shown menu lacks
-// Quarn.exe adds "screenshot FILE" / "screenshot failed FILE", "tooltip TEXT", "script error line N: LINE",
+//   "screenshot FILE" / "screenshot failed FILE"   HostShootNextErrorBox, HostShootNextMenu
+// Quarn.exe adds "screenshot FILE" / "screenshot failed FILE" of its own, "tooltip TEXT", "script error line N: LINE",
 // "plugin not loaded PATH" / "plugin has no start PATH" / "plugin did not start PATH" /
 // "plugin path too long ARGUMENT" (a path past 259 characters, never cut to another name).
 std::vector<std::string> HostEvents();
@@ -104,6 +106,19 @@ void HostSetStylePath(const char* path);
 void HostReconfigure();
 // Saves what the window shows as .png or .bmp (by the file's extension).
 bool HostScreenshot(HWND window, const char* path);
+// Saves what the screen shows inside area (cut to the screen) as .png or .bmp.
+bool HostScreenshotArea(const RECT& area, const char* path);
+// Every error box stays open ms milliseconds before it is dismissed (0: the usual 600 ms), so
+// that a test can look at the plugin while a box is open; HostStart sets it back.
+void HostHoldErrorBoxes(int ms);
+// The next error box is saved to path, the screen's pixels under it, just before it closes
+// (it stays open at least 400 ms); logs
+// "screenshot PATH" or "screenshot failed PATH". NULL or "" saves none.
+void HostShootNextErrorBox(const char* path);
+// The next ShowMenu saves the screen around the plugin's window and the open menu to path,
+// with the submenu of that title opened first (NULL or "" for none), and then closes the
+// menu; logs "screenshot PATH", or "screenshot failed PATH" (no such submenu, no picture).
+void HostShootNextMenu(HWND plugin, const char* path, const char* submenu);
 
 // Small file helpers for tests.
 bool HostWriteFile(const std::string& path, const std::string& bytes);

@@ -18,7 +18,14 @@
 //                                   it starts ends at once
 //   menu [PLUGIN] [choose COMMAND]  open the plugin's context menu, log its tree, choose an item
 //                                   by its command or just close it
+//   menu [PLUGIN] screenshot FILE [SUBMENU]
+//                                   open the menu at the plugin's window (the cursor moves
+//                                   there), open the submenu of that title, save the screen
+//                                   around the window and the menus, close them
 //   screenshot PLUGIN FILE          save the plugin's window as .png or .bmp
+//   screenshot slit FILE            save the slit and what is docked in it
+//   errorbox hold MS                keep every error box open MS ms (0: the usual 600 ms)
+//   errorbox screenshot FILE        save the next error box just before it closes
 //   tooltip PLUGIN                  log the text of the plugin window's tooltip, as UTF-8
 //   stop                            end the plugins now
 //   reconfigure                     send HOST_RECONFIGURE to subscribers
@@ -259,34 +266,70 @@ static bool RunMouse(char** tokens, int count)
     return true;
 }
 
-// "menu", "menu PLUGIN", "menu choose COMMAND" or "menu PLUGIN choose COMMAND".
+// "menu", "menu PLUGIN", "menu [PLUGIN] choose COMMAND" or "menu [PLUGIN] screenshot FILE [SUBMENU]".
 static bool RunMenu(char** tokens, int count, const char* line)
 {
     bool indexed = count >= 2 && IsIndex(tokens[1]);
     int next = indexed ? 2 : 1;
     HWND w = indexed ? PluginWindowAt(tokens[1]) : PluginWindow(0);
     if (!w) return false;
+    POINT at = {1, 1};
     if (next < count) {
-        if (strcmp(tokens[next], "choose") != 0 || next + 1 >= count) return false;
-        // The command is the rest of the line after "choose ".
-        const char* choose = RestOfLine(line);
-        if (indexed) choose = RestOfLine(choose);
-        HostChooseMenuItem(RestOfLine(choose));
+        bool choose = strcmp(tokens[next], "choose") == 0, shoot = strcmp(tokens[next], "screenshot") == 0;
+        if ((!choose && !shoot) || next + 1 >= count) return false;
+        // The command, or the file and the submenu, are the rest of the line after the word.
+        const char* rest = RestOfLine(line);
+        if (indexed) rest = RestOfLine(rest);
+        rest = RestOfLine(rest);
+        if (choose) HostChooseMenuItem(rest);
+        if (shoot) {
+            char path[MAX_PATH];
+            ToHostPath(path, sizeof path, tokens[next + 1]);
+            HostShootNextMenu(w, path, RestOfLine(rest));
+            // The menu opens where the cursor is: on the clock, as a person's right-click,
+            // near its lower right corner so that the picture shows the clock too.
+            RECT r;
+            GetClientRect(w, &r);
+            at.x = r.right > 4 ? r.right - 4 : 1;
+            at.y = r.bottom > 4 ? r.bottom - 4 : 1;
+            POINT screen = at;
+            ClientToScreen(w, &screen);
+            SetCursorPos(screen.x, screen.y);
+        }
     }
-    SendMessageA(w, WM_RBUTTONUP, 0, MAKELPARAM(1, 1));
+    SendMessageA(w, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     return true;
 }
 
 static bool RunScreenshot(char** tokens, int count)
 {
-    HWND w = count == 3 ? PluginWindowAt(tokens[1]) : NULL;
+    if (count != 3) return false;
+    bool slit = strcmp(tokens[1], "slit") == 0;
+    HWND w = slit ? HostSlitWindow() : PluginWindowAt(tokens[1]);
     if (!w) return false;
     char path[MAX_PATH];
     ToHostPath(path, sizeof path, tokens[2]);
-    UpdateWindow(w);  // what is pending is painted before the picture is taken
-    bool ok = HostScreenshot(w, path);
+    // What is pending is painted before the picture is taken; the slit's windows are its children.
+    RedrawWindow(w, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r;
+    bool ok = slit ? GetWindowRect(w, &r) && HostScreenshotArea(r, path) : HostScreenshot(w, path);
     HostLog(std::string(ok ? "screenshot " : "screenshot failed ") + path);
     return ok;
+}
+
+// "errorbox hold MS" or "errorbox screenshot FILE".
+static bool RunErrorBox(char** tokens, int count)
+{
+    if (count != 3) return false;
+    if (strcmp(tokens[1], "hold") == 0 && IsIndex(tokens[2]) && strlen(tokens[2]) < 8) {
+        HostHoldErrorBoxes(atoi(tokens[2]));
+        return true;
+    }
+    if (strcmp(tokens[1], "screenshot") != 0) return false;
+    char path[MAX_PATH];
+    ToHostPath(path, sizeof path, tokens[2]);
+    HostShootNextErrorBox(path);
+    return true;
 }
 
 struct TipSearch {
@@ -358,6 +401,7 @@ static bool RunScriptLine(const char* line)
     else if (strcmp(word, "menu") == 0) return RunMenu(tokens, count, line);
     else if (strcmp(word, "screenshot") == 0) return RunScreenshot(tokens, count);
     else if (strcmp(word, "tooltip") == 0) return RunTooltip(tokens, count);
+    else if (strcmp(word, "errorbox") == 0) return RunErrorBox(tokens, count);
     else if (strcmp(word, "stop") == 0 && count == 1) StopPlugins();
     else if (strcmp(word, "reconfigure") == 0 && count == 1) HostReconfigure();
     else if (strcmp(word, "style") == 0 && count >= 2) {

@@ -10,6 +10,14 @@
 // The box stays open this long, so its own loop delivers a few of the plugin's 250 ms clock
 // ticks (and paints) as it would while a person reads it.
 #define DISMISS_DELAY_MS 600
+// A box to be saved stays open at least this long, so that it has painted itself.
+#define SHOT_SHORTEST_HOLD_MS 400
+
+static int gHoldMs = DISMISS_DELAY_MS;
+static char gShotPath[MAX_PATH];
+// The box the picture is for, taken when the box closes; a later box is never it.
+static HWND gShotBox = NULL;
+static char gShotBoxPath[MAX_PATH];
 
 static HHOOK gCbtHook = NULL;
 static HHOOK gInitHook = NULL;
@@ -110,10 +118,20 @@ static BOOL CALLBACK FindFirstButton(HWND child, LPARAM data)
     return FALSE;
 }
 
-// Clicks OK, or the first button of a box that has none.
+static void ShootBox(HWND box)
+{
+    RECT r;
+    bool ok = GetWindowRect(box, &r) && HostScreenshotArea(r, gShotBoxPath);
+    HostLog(std::string(ok ? "screenshot " : "screenshot failed ") + gShotBoxPath);
+    gShotBox = NULL;
+}
+
+// Saves the box when its picture was asked for, then clicks OK, or the first button of a box
+// that has none.
 static void CALLBACK DismissBox(HWND box, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(box, timer);
+    if (box == gShotBox) ShootBox(box);
     HWND button = GetDlgItem(box, IDOK);
     if (!button) EnumChildWindows(box, FindFirstButton, (LPARAM)&button);
     if (button) PostMessageA(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button);
@@ -163,7 +181,14 @@ static void CALLBACK RecordAndDismiss(HWND box, UINT, UINT_PTR timer, DWORD)
     HostLog(std::string("errorbox ") + caption + "|" + BoxText(box) + "|" + OwnerName(box));
     bool topmost = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 || AskedToBeTopmost(box);
     HostLog(std::string("boxstyle ") + (topmost ? "topmost " : "normal ") + IconName(box));
-    SetTimer(box, DISMISS_TIMER, DISMISS_DELAY_MS, DismissBox);
+    int hold = gHoldMs;
+    if (gShotPath[0]) {
+        if (hold < SHOT_SHORTEST_HOLD_MS) hold = SHOT_SHORTEST_HOLD_MS;
+        gShotBox = box;
+        CopyText(gShotBoxPath, sizeof gShotBoxPath, gShotPath);
+        gShotPath[0] = '\0';
+    }
+    SetTimer(box, DISMISS_TIMER, hold, DismissBox);
 }
 
 static LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam)
@@ -181,6 +206,9 @@ static LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam)
 void StartErrorBoxWatcher()
 {
     if (gCbtHook) return;
+    gHoldMs = DISMISS_DELAY_MS;
+    gShotPath[0] = '\0';
+    gShotBox = NULL;
     gHandledCount = 0;
     memset(gBoxFlags, 0, sizeof gBoxFlags);
     gCbtHook = SetWindowsHookExA(WH_CBT, CbtProc, NULL, GetCurrentThreadId());
@@ -194,3 +222,7 @@ void StopErrorBoxWatcher()
     gCbtHook = NULL;
     gInitHook = NULL;
 }
+
+void HostHoldErrorBoxes(int ms) { gHoldMs = ms > 0 ? ms : DISMISS_DELAY_MS; }
+
+void HostShootNextErrorBox(const char* path) { CopyText(gShotPath, sizeof gShotPath, path ? path : ""); }

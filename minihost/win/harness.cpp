@@ -25,6 +25,7 @@ void HostStart(const HostOptions& options)
     gHost.lastSlitAddVisible = false;
     ClearStickySet();
     HostChooseMenuItem(NULL);
+    HostShootNextMenu(NULL, NULL, NULL);
     if (!CreateHostWindow()) HostLog("host window failed");
     if (options.withSlit && !CreateSlitWindow()) HostLog("slit window failed");
     if (options.watchErrorBoxes) StartErrorBoxWatcher();

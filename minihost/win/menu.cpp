@@ -30,6 +30,23 @@ struct Menu {
     Menu* nextLive;        // every live menu, so a stale pointer is recognised
 };
 
+// A picture of the open menu: each tick of its timer moves the keyboard selection one item
+// towards the submenu to open, opens it, and once it shows saves the screen and closes the menu.
+#define MENU_SHOT_TIMER 0x5A11
+#define MENU_SHOT_TICK_MS 150
+#define MENU_SHOT_MAX_TICKS 60
+#define MENU_POPUP_CLASS "#32768"
+struct MenuShot {
+    char path[MAX_PATH];
+    char submenu[MENU_TITLE_SIZE];
+    HWND plugin;
+    HMENU popup;       // the menu shown
+    int ticks;
+    bool opened;       // the submenu was asked to open
+    bool taken;
+};
+static MenuShot gMenuShot;
+
 static Menu* gLiveMenus = NULL;
 static UINT gNextId = MENU_FIRST_ID;
 static char gQueuedChoice[TEXT_SIZE];
@@ -152,13 +169,93 @@ static void PostChoice(const char* command)
     if (copy && !PostMessageA(gHost.window, WM_HOST_MENU_CHOICE, 0, (LPARAM)copy)) free(copy);
 }
 
+void HostShootNextMenu(HWND plugin, const char* path, const char* submenu)
+{
+    memset(&gMenuShot, 0, sizeof gMenuShot);
+    CopyText(gMenuShot.path, sizeof gMenuShot.path, path ? path : "");
+    CopyText(gMenuShot.submenu, sizeof gMenuShot.submenu, submenu ? submenu : "");
+    gMenuShot.plugin = plugin;
+}
+
+struct MenuWindows {
+    RECT area;
+    int count;
+    HWND first;
+};
+
+// Every popup menu window of this thread that shows, and the area they cover together.
+static BOOL CALLBACK AddMenuWindow(HWND window, LPARAM data)
+{
+    MenuWindows* found = (MenuWindows*)data;
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    RECT r;
+    if (strcmp(cls, MENU_POPUP_CLASS) != 0 || !IsWindowVisible(window) ||
+        GetWindowThreadProcessId(window, NULL) != GetCurrentThreadId() || !GetWindowRect(window, &r))
+        return TRUE;
+    if (found->count++ == 0) found->first = window;
+    UnionRect(&found->area, &found->area, &r);
+    return TRUE;
+}
+
+static int SubmenuPosition(HMENU popup, const char* title)
+{
+    int count = GetMenuItemCount(popup);
+    for (int i = 0; i < count; ++i) {
+        char text[MENU_TITLE_SIZE] = "";
+        GetMenuStringA(popup, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        if (GetSubMenu(popup, i) && strcmp(text, title) == 0) return i;
+    }
+    return -1;
+}
+
+static void EndMenuShot(HWND host, bool ok)
+{
+    KillTimer(host, MENU_SHOT_TIMER);
+    HostLog(std::string(ok ? "screenshot " : "screenshot failed ") + gMenuShot.path);
+    gMenuShot.path[0] = '\0';
+    EndMenu();
+}
+
+static void CALLBACK MenuShotTick(HWND host, UINT, UINT_PTR, DWORD)
+{
+    MenuWindows shown;
+    memset(&shown, 0, sizeof shown);
+    EnumWindows(AddMenuWindow, (LPARAM)&shown);
+    if (++gMenuShot.ticks > MENU_SHOT_MAX_TICKS) return EndMenuShot(host, false);
+    if (shown.count == 0) return;  // not open yet
+    if (gMenuShot.submenu[0] && !gMenuShot.opened) {
+        int position = SubmenuPosition(gMenuShot.popup, gMenuShot.submenu);
+        if (position < 0) return EndMenuShot(host, false);
+        // The menu's own loop reads the keys; selected, the submenu opens to the right.
+        bool selected = (GetMenuState(gMenuShot.popup, (UINT)position, MF_BYPOSITION) & MF_HILITE) != 0;
+        PostMessageA(shown.first, WM_KEYDOWN, selected ? VK_RIGHT : VK_DOWN, 0);
+        gMenuShot.opened = selected;
+        return;
+    }
+    if (gMenuShot.submenu[0] && shown.count < 2) return;  // the submenu is still opening
+    if (!gMenuShot.taken) {
+        gMenuShot.taken = true;  // one tick more to paint
+        return;
+    }
+    RECT area = shown.area, plugin;
+    if (IsWindow(gMenuShot.plugin) && GetWindowRect(gMenuShot.plugin, &plugin)) UnionRect(&area, &area, &plugin);
+    InflateRect(&area, 8, 8);
+    EndMenuShot(host, HostScreenshotArea(area, gMenuShot.path));
+}
+
 extern "C" void ShowMenu(Menu* menu)
 {
     HostLog("menu show");
     if (!IsLive(menu)) return;
     LogTree(menu, menu->title, 0);
-    bool dismiss = gHost.autoDismissMenus || gChoiceQueued;
+    bool shoot = gMenuShot.path[0] != '\0';
+    bool dismiss = !shoot && (gHost.autoDismissMenus || gChoiceQueued);
     if (dismiss) PostMessageA(gHost.window, WM_HOST_MENU_DISMISS, 0, 0);
+    if (shoot) {
+        gMenuShot.popup = menu->popup;
+        SetTimer(gHost.window, MENU_SHOT_TIMER, MENU_SHOT_TICK_MS, MenuShotTick);
+    }
     POINT cursor;
     GetCursorPos(&cursor);
     SetForegroundWindow(gHost.window);
@@ -166,6 +263,7 @@ extern "C" void ShowMenu(Menu* menu)
     UINT id = (UINT)TrackPopupMenu(menu->popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0,
                                    gHost.window, NULL);
     gMenuOpen = false;
+    if (shoot && gMenuShot.path[0]) EndMenuShot(gHost.window, false);  // closed before its picture
     // The popup may not have opened when the dismissal arrived; a pending one must not linger.
     MSG stale;
     while (PeekMessageA(&stale, gHost.window, WM_HOST_MENU_DISMISS, WM_HOST_MENU_DISMISS, PM_REMOVE)) {}

@@ -56,21 +56,13 @@ static bool EndsWithNoCase(const char* text, const char* end)
     return n >= m && CompareNoCase(text + n - m, end) == 0;
 }
 
-bool HostScreenshot(HWND window, const char* path)
+// Copies width x height pixels at (x, y) of source into a .png or .bmp file.
+static bool SaveFromDc(HDC source, int x, int y, int width, int height, const char* path)
 {
-    RECT r;
-    if (!path || !IsWindow(window) || !GetWindowRect(window, &r)) return false;
-    int width = r.right - r.left;
-    int height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) return false;
+    if (!path || width <= 0 || height <= 0) return false;
     bool png = EndsWithNoCase(path, ".png");
     if (!png && !EndsWithNoCase(path, ".bmp")) return false;
-
     bool ok = false;
-    HDC windowDc = NULL;
-    HDC memoryDc = NULL;
-    HBITMAP dib = NULL;
-    HGDIOBJ previous = NULL;
     void* bits = NULL;
     BITMAPINFO info;
     memset(&info, 0, sizeof info);
@@ -80,23 +72,45 @@ bool HostScreenshot(HWND window, const char* path)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
-
-    // The window DC holds what is on the screen; PrintWindow would ask the window to paint instead.
-    windowDc = GetWindowDC(window);
-    if (!windowDc) goto done;
-    memoryDc = CreateCompatibleDC(windowDc);
-    if (!memoryDc) goto done;
-    dib = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (!dib || !bits) goto done;
-    previous = SelectObject(memoryDc, dib);
-    ok = BitBlt(memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY) != 0;
-    GdiFlush();
-    SelectObject(memoryDc, previous);
-    if (ok) ok = png ? WritePng(path, (const unsigned char*)bits, width, height)
-                     : WriteBmp(path, (const unsigned char*)bits, width, height);
-done:
+    HDC memoryDc = CreateCompatibleDC(source);
+    HBITMAP dib = memoryDc ? CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, NULL, 0) : NULL;
+    if (dib && bits) {
+        HGDIOBJ previous = SelectObject(memoryDc, dib);
+        ok = BitBlt(memoryDc, 0, 0, width, height, source, x, y, SRCCOPY) != 0;
+        GdiFlush();
+        SelectObject(memoryDc, previous);
+        if (ok) ok = png ? WritePng(path, (const unsigned char*)bits, width, height)
+                         : WriteBmp(path, (const unsigned char*)bits, width, height);
+    }
     if (dib) DeleteObject(dib);
     if (memoryDc) DeleteDC(memoryDc);
-    if (windowDc) ReleaseDC(window, windowDc);
+    return ok;
+}
+
+bool HostScreenshot(HWND window, const char* path)
+{
+    RECT r;
+    if (!IsWindow(window) || !GetWindowRect(window, &r)) return false;
+    // The window DC holds what is on the screen; PrintWindow would ask the window to paint instead.
+    HDC windowDc = GetWindowDC(window);
+    if (!windowDc) return false;
+    bool ok = SaveFromDc(windowDc, 0, 0, r.right - r.left, r.bottom - r.top, path);
+    ReleaseDC(window, windowDc);
+    return ok;
+}
+
+bool HostScreenshotArea(const RECT& area, const char* path)
+{
+    // What several windows show together (a menu and its submenu, a box over the clock) is
+    // only on the screen; the area is cut to the screen first.
+    RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+    screen.right = screen.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    screen.bottom = screen.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    RECT cut;
+    if (!IntersectRect(&cut, &area, &screen)) return false;
+    HDC screenDc = GetDC(NULL);
+    if (!screenDc) return false;
+    bool ok = SaveFromDc(screenDc, cut.left, cut.top, cut.right - cut.left, cut.bottom - cut.top, path);
+    ReleaseDC(NULL, screenDc);
     return ok;
 }

@@ -26,7 +26,8 @@ grep -qxF "plugin path too long $long" "$work/events.log" || fail "too long a pl
 grep -qxF "status Zonaro -> AutoCycle enabled!" "$work/events.log" || fail "the plugin after the long path lost its index"
 
 # Each line below but the good ones is wrong in its command or its arguments: a plugin named
-# instead of its index, a word where a number belongs, a missing or an extra argument.
+# instead of its index, a word where a number belongs, a missing or an extra argument, the
+# slit of a host that has none.
 cp "$dll" "$work/zonaro.dll"
 bad=(
   "frobnicate 3"
@@ -41,6 +42,13 @@ bad=(
   "wait"
   "wait soon"
   "screenshot 0"
+  "screenshot slit $work/slit.png"
+  "menu 0 screenshot"
+  "errorbox hold"
+  "errorbox hold soon"
+  "errorbox hold 5 s"
+  "errorbox screenshot"
+  "errorbox keep 5"
   "reconfigure now"
 )
 {
