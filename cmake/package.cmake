@@ -13,7 +13,10 @@ function(zonaro_package arch)
           DESTINATION zonaro)
   # Beside the plugin, online.ini is the downloaded copy, used however old: the sample for a
   # team's server stays out of the plugin's folder.
-  install(FILES ${CMAKE_SOURCE_DIR}/docs/sample/online.ini DESTINATION zonaro/server)
+  # With it the template of the settings a team's clocks start with: online mode, the URL
+  # and the refresh, copied beside zonaro.dll on every machine before its first start.
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/sample/online.ini ${CMAKE_SOURCE_DIR}/docs/sample/zonaro.rc
+          DESTINATION zonaro/server)
   # The checker beside the sample, for the admin who publishes a list from Windows.
   install(TARGETS zonaro-cli RUNTIME DESTINATION zonaro/server)
   set(CPACK_GENERATOR ZIP PARENT_SCOPE)
@@ -27,15 +30,15 @@ function(zonaro_package arch)
 endfunction()
 
 # Packs into a fresh folder and checks the zip's files, the stripped DLL's exports and version,
-# and the sample lists' times against Python's zoneinfo; prints the DLL's size and the zone
-# table's part of it (ctest -V).
+# the sample lists' times against Python's zoneinfo, and the settings template by a first start
+# in Quarn.exe against nginx; prints the DLL's size and the zone table's part of it (ctest -V).
 function(zonaro_add_package_test arch)
   add_test(NAME package_${arch}_zip
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/package/check_zip.py
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-nginx.sh ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/package/check_zip.py
       --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
       --objdump ${CMAKE_OBJDUMP} --version ${ZONARO_VERSION} --arch ${arch}
       --built-dll $<TARGET_FILE:zonaro> --built-cli $<TARGET_FILE:zonaro-cli>
-      --page ${CMAKE_SOURCE_DIR}/docs/Zonaro.html --emulator ${CMAKE_CROSSCOMPILING_EMULATOR}
+      --page ${CMAKE_SOURCE_DIR}/docs/Zonaro.html --emulator ${CMAKE_CROSSCOMPILING_EMULATOR} --quarn $<TARGET_FILE:Quarn>
       --table-object "$<FILTER:$<TARGET_OBJECTS:zonaro_portable>,INCLUDE,tz_table_data>")
   set_tests_properties(package_${arch}_zip PROPERTIES TIMEOUT 240 LABELS "wine;package")
 endfunction()

@@ -3,7 +3,7 @@
 # mingw-w64 i686 and x86_64 toolchains, GoogleTest/Benchmark, clang (libFuzzer), Wine (32- and
 # 64-bit, with its preloaders), Xvfb and the DejaVu faces that the font tests draw in besides
 # the default one, openssl and curl for the loopback HTTPS server and the download benchmark,
-# and Chromium for the readme page.
+# nginx for the conditional downloads, and Chromium for the readme page.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -25,6 +25,10 @@ pkgs+=(wine32-preloader:i386 wine64-preloader)
 # Headless Chromium renders the readme page for its test.
 pkgs+=(chromium)
 
+# A real web server for the conditional downloads' tests, which start it themselves on
+# 127.0.0.1 (scripts/with-nginx.sh); the package's own service is never started.
+pkgs+=(nginx)
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
@@ -39,7 +43,15 @@ if [ ${#need[@]} -gt 0 ]; then
   echo "setup: installing ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
+  # No service of a package (nginx's on port 80) is started while it installs.
+  policy=""
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    policy=/usr/sbin/policy-rc.d
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+    $SUDO chmod +x "$policy"
+  fi
   $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  if [ -n "$policy" ]; then $SUDO rm -f "$policy"; fi
 fi
 
 # The posix-threads variant is the one GoogleTest's threading needs.
@@ -48,6 +60,7 @@ for t in i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix \
   command -v "$t" >/dev/null || { echo "setup: $t missing after install" >&2; exit 1; }
 done
 command -v wine >/dev/null || { echo "setup: wine missing after install" >&2; exit 1; }
+[ -x /usr/sbin/nginx ] || { echo "setup: nginx missing after install" >&2; exit 1; }
 [ -x /usr/lib/wine/wine64 ] || { echo "setup: wine64 missing after install" >&2; exit 1; }
 for l in wine-preloader wine64-preloader; do
   [ -x "/usr/lib/wine/$l" ] || { echo "setup: $l missing after install" >&2; exit 1; }

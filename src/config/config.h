@@ -5,6 +5,9 @@
 struct WorldTimeEntry;
 
 void ReadSettings();
+// "zonaro.online.url:" read again from the settings file, as
+// every download does before it starts, so that an admin's edit needs no restart.
+void ReadOnlineSettingsAfresh();
 void WriteDefaultSettings();
 bool LoadWorldTimes();
 // Whether the file holds at least one line the list accepts, read as a load reads it.

@@ -9,14 +9,14 @@
 
 // "online.ini" where the last load found it, else in the plugin's folder, where a later
 // load in online mode looks for it.
+bool ListCopyPath(char* target) {
+    if (gState.onlinePath[0]) return CopyText(target, PATH_SIZE, gState.onlinePath);
+    char folder[TEXT_SIZE];
+    return GetPluginFolder(folder, sizeof folder) && MakeFolderPath(target, folder, "online.ini");
+}
+
 static bool NameFiles(ListStore* s) {
-    if (gState.onlinePath[0]) {
-        if (!CopyText(s->target, sizeof s->target, gState.onlinePath)) return false;
-    } else {
-        char folder[TEXT_SIZE];
-        if (!GetPluginFolder(folder, sizeof folder) || !MakeFolderPath(s->target, folder, "online.ini"))
-            return false;
-    }
+    if (!ListCopyPath(s->target)) return false;
     // Beside it under a name as long as its own, so that every path that can hold the list
     // can hold the download too.
     char folder[PATH_SIZE];

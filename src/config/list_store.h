@@ -10,6 +10,8 @@ struct ListStore {
     char temp[PATH_SIZE];       // beside it, moved over it once complete
 };
 
+// The copy a download replaces (PATH_SIZE bytes); false when it cannot be named.
+bool ListCopyPath(char* target);
 // Creates the temporary file: NULL, or the failure's word.
 const char* OpenListStore(ListStore* s);
 const char* WriteListStore(ListStore* s, const void* bytes, DWORD size);

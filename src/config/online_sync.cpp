@@ -42,6 +42,7 @@ static bool Report(const char* failure, const char* url) {
 }
 
 bool SynchronizeOnline() {
+    ReadOnlineSettingsAfresh();
     SendStatusText("Zonaro -> Synchronizing...");
     WebRequest request;
     const char* failure = OpenWebRequest(&request, gState.settings.onlineUrl);

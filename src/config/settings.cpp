@@ -80,6 +80,12 @@ static void SettingText(const char* key, const char* defaultText, char* dst) {
     CopyText(dst, TEXT_SIZE, text ? text : "");
 }
 
+// Without a settings file the values in memory are the ones in use and stay.
+void ReadOnlineSettingsAfresh() {
+    if (!HaveSettingsFile()) return;
+    SettingText(KEY_ONLINE_URL, ZONARO_DEFAULT_ONLINE_URL, gState.settings.onlineUrl);
+}
+
 void ReadSettings() {
     LocateSettingsFile();
     Settings* s = &gState.settings;

@@ -19,7 +19,7 @@ CITY_ZONES = {
 # Summer and winter on both halves of the globe, and the hours around a change of Europe's clocks.
 INSTANTS = ["2026-01-15T12:00Z", "2026-07-01T12:00Z", "2026-03-29T00:30Z", "2026-03-29T01:30Z"]
 FILES = ["zonaro/zonaro.dll", "zonaro/Zonaro.html", "zonaro/zonaro.ini", "zonaro/readme.txt",
-         "zonaro/server/online.ini", "zonaro/server/zonaro-cli.exe"]
+         "zonaro/server/online.ini", "zonaro/server/zonaro-cli.exe", "zonaro/server/zonaro.rc"]
 IMAGES = {"win32": "pei-i386", "win64": "pei-x86-64"}
 EXPORTS = ["beginPlugin", "beginPluginEx", "endPlugin", "pluginInfo"]
 
@@ -91,12 +91,60 @@ def check_list(args, folder, name):
                 want = utc.astimezone(ZoneInfo(zone)).strftime("%H:%M")
                 check(text == want, "%s at %s: %s shows %s, %s says %s" % (name, at, city, text, zone, want))
 
+def check_template(text):
+    """The settings a team's clocks start with: online mode on, a URL, a refresh, and nothing
+    else (every other key keeps its default); one key a line, closed by CR LF."""
+    check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""), "server/zonaro.rc has bare line ends")
+    lines = text.split("\r\n")[:-1]
+    keys = dict(l.split(": ", 1) for l in lines if ": " in l)
+    check(len(keys) == len(lines) == 3, "server/zonaro.rc holds %r" % lines)
+    check(keys.get("zonaro.online") == "true", "the template leaves online mode off")
+    check(re.match(r"https?://[^/]+/\S*online\.ini$", keys.get("zonaro.online.url", "")) is not None,
+          "the template's URL is %r" % keys.get("zonaro.online.url"))
+    refresh = keys.get("zonaro.online.refresh", "")
+    check(refresh.isdigit() and 0 < int(refresh) <= 24 * 60, "the template's refresh is %r" % refresh)
+    return keys
+
+def check_rollout(args, folder, out):
+    """The recipe as an admin follows it: the checked sample list published on nginx, the
+    template with its URL line pointed there put beside the zip's zonaro.dll, no other file:
+    the clock's first start downloads the team list and shows its zones, without a box."""
+    root = os.environ.get("ZONARO_NGINX_ROOT", "")
+    port = os.environ.get("ZONARO_NGINX_PORT", "")
+    if not args.quarn or not root or not port:
+        check(False, "no rollout run: the test runs Quarn.exe beside scripts/with-nginx.sh")
+        return
+    published = open(os.path.join(folder, "server", "online.ini"), "rb").read()
+    with open(os.path.join(root[2:].replace("\\", "/"), "online.ini"), "wb") as f:
+        f.write(published)
+    machine = os.path.join(out, "machine")
+    os.makedirs(machine)
+    with open(os.path.join(folder, "zonaro.dll"), "rb") as f, open(os.path.join(machine, "zonaro.dll"), "wb") as g:
+        g.write(f.read())
+    template = open(os.path.join(folder, "server", "zonaro.rc"), "rb").read().decode("ascii")
+    url = "http://127.0.0.1:%s/full/online.ini" % port
+    rc = re.sub(r"(?m)^zonaro\.online\.url: .*$", "zonaro.online.url: " + url + "\r", template)
+    with open(os.path.join(machine, "zonaro.rc"), "w", newline="") as f:
+        f.write(rc)
+    script, log = os.path.join(machine, "run.script"), os.path.join(machine, "events.log")
+    with open(script, "w") as f:
+        f.write("wait 300\nmenu 0\n")
+    r = run(args.emulator + [args.quarn, "--log", log, "--script", script, os.path.join(machine, "zonaro.dll")])
+    check(r.returncode == 0, "Quarn.exe with the template exited %d:\n%s%s" % (r.returncode, r.stdout, r.stderr))
+    events = open(log, encoding="latin-1").read().splitlines() if os.path.exists(log) else []
+    done = "status Zonaro -> Synchronization complete!"
+    check(done in events, "the first start did not download the team list:\n%s" % "\n".join(events[:40]))
+    check(not any(e.startswith("errorbox ") for e in events), "a box came up: %s" % [e for e in events if e.startswith("errorbox ")])
+    copy = os.path.join(machine, "online.ini")
+    check(os.path.exists(copy) and open(copy, "rb").read() == published, "online.ini is not the published list")
+    check(any(e.startswith("menu ") and "item London_Office|" in e for e in events), "the menu lists no team zone")
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--cpack"); p.add_argument("--config"); p.add_argument("--objdump")
     p.add_argument("--version"); p.add_argument("--arch"); p.add_argument("--built-dll")
     p.add_argument("--built-cli"); p.add_argument("--page"); p.add_argument("--emulator", default="")
-    p.add_argument("--table-object")
+    p.add_argument("--table-object"); p.add_argument("--quarn")
     args = p.parse_args()
     args.emulator = [args.emulator] if args.emulator else []
     with tempfile.TemporaryDirectory(prefix="zonaro-package-") as out:
@@ -127,6 +175,8 @@ def main():
         check("\n" not in readme.replace("\r\n", ""), "readme.txt has bare line ends")
         for name in ("zonaro.ini", "server/online.ini"):
             check_list(args, folder, name)
+        check_template(open(os.path.join(folder, "server", "zonaro.rc"), "rb").read().decode("ascii"))
+        check_rollout(args, folder, out)
     print("%d failures" % len(failures))
     return 1 if failures else 0
 

@@ -236,7 +236,7 @@ TEST(ListReload, AnErrorBoxDuringTheDownloadMeetsAnEmptyGuardedChain) {
     PluginCase c;
     StartWithList(c, kThreeZones, "beta");
     std::string url = LoopbackUrl("status=503&body=busy");
-    CopyText(gState.settings.onlineUrl, sizeof gState.settings.onlineUrl, url.c_str());
+    WriteString(gState.rcPath, "zonaro.online.url:", url.c_str());   // read as the download starts
     gState.settings.online = true;   // as "ToggleOnlineMode" leaves it before the reload
 
     Canvas empty(gState.style.windowWidth, gState.style.windowHeight, RGB(1, 2, 3));

@@ -696,7 +696,7 @@ TEST(OnlineSync, ThreeHundredDownloadsLeaveNothingBehind) {
     int failed = 0;
     for (int i = 0; i < 300; ++i) {
         std::string url = LoopbackUrl(queries[i % 3]);
-        CopyText(gState.settings.onlineUrl, sizeof gState.settings.onlineUrl, url.c_str());
+        WriteString(gState.rcPath, "zonaro.online.url:", url.c_str());   // read as the download starts
         if (!SynchronizeOnline()) failed++;
         HostClearLog();
     }
