@@ -278,7 +278,38 @@ static void SuggestCityZones(Suggestions* s, const char* location) {
     }
 }
 
-static void CheckUnknownCode(LineCheck* check, const char* location, const char* shown) {
+// "; did you mean A, B or C?", or "" for no suggestion.
+static void JoinSuggestions(const Suggestions* s, char* out, size_t size) {
+    out[0] = '\0';
+    for (int i = 0; i < s->count; ++i) {
+        AppendText(out, size, i == 0 ? "; did you mean " : i == s->count - 1 ? " or " : ", ");
+        AppendText(out, size, s->text[i]);
+    }
+    if (s->count) AppendText(out, size, "?");
+}
+
+// The zones of an abbreviation people write for one ("EST" for America/New_York).
+static void SuggestMeantZones(Suggestions* s, const char* word) {
+    for (size_t i = 0; i < sizeof kMeant / sizeof kMeant[0]; ++i)
+        if (CompareNoCase(word, kMeant[i].written) == 0) Suggest(s, kMeant[i].zone);
+}
+
+void SuggestZones(const char* word, char* out, size_t size) {
+    if (size == 0) return;
+    Suggestions s = {0, {}};
+    SuggestMeantZones(&s, word);
+    SuggestCityZones(&s, word);
+    if (strchr(word, '/')) {
+        int found[3];
+        int n = TzNearestNames(word, found, 3);
+        for (int i = 0; i < n; ++i) Suggest(&s, TzNameAt(found[i]));
+    }
+    JoinSuggestions(&s, out, size);
+}
+
+// The line's name tells more than a code a letter off: "Perth + 8 WA" means Australia/Perth,
+// not Canada's rule, so codes a letter off are suggested only when the name names no zone.
+static void CheckUnknownCode(LineCheck* check, const char* location, const char* shown, const char* name) {
     enum { RULE_CODES_MAX = 16 };
     char ruleCodes[RULE_CODES_MAX][3];
     int ruleCount;
@@ -289,28 +320,28 @@ static void CheckUnknownCode(LineCheck* check, const char* location, const char*
         Suggest(&s, kMeant[i].code);
         Suggest(&s, kMeant[i].zone);
     }
-    for (int i = 0; i < ruleCount; ++i)
-        if (Distance(location, ruleCodes[i]) <= 1) Suggest(&s, ruleCodes[i]);
     SuggestCityZones(&s, location);
+    int beforeName = s.count;
+    SuggestCityZones(&s, name);
+    if (s.count == beforeName)
+        for (int i = 0; i < ruleCount; ++i)
+            if (Distance(location, ruleCodes[i]) <= 1) Suggest(&s, ruleCodes[i]);
     char codes[RULE_CODES_MAX * 4] = "";
     for (int i = 0; i < ruleCount; ++i) {
         if (i) AppendText(codes, sizeof codes, ", ");
         AppendText(codes, sizeof codes, ruleCodes[i]);
     }
-    char advice[CHECK_TEXT_SIZE / 2] = "";
-    for (int i = 0; i < s.count; ++i) {
-        AppendText(advice, sizeof advice, i == 0 ? "; did you mean " : i == s.count - 1 ? " or " : ", ");
-        AppendText(advice, sizeof advice, s.text[i]);
-    }
-    AppendText(advice, sizeof advice,
-               s.count ? "?" : "; write a rule code, a country code such as JP, or a zone such as Asia/Tokyo");
+    char advice[CHECK_TEXT_SIZE / 2];
+    JoinSuggestions(&s, advice, sizeof advice);
+    if (!s.count)
+        CopyText(advice, sizeof advice, "; write a rule code, a country code such as JP, or a zone such as Asia/Tokyo");
     Warn(check, "%s is neither a rule code (%s) nor a country code nor a zone: the zone gets no daylight saving%s",
          shown, codes, advice);
 }
 
 // A location the plugin reads as "no daylight saving" although its writer probably meant some.
-static void CheckLocation(LineCheck* check, const char* location, int tzZone, bool ahead, int hours, int minutes,
-                          const char* offsetText, long long now) {
+static void CheckLocation(LineCheck* check, const char* name, const char* location, int tzZone, bool ahead,
+                          int hours, int minutes, const char* offsetText, long long now) {
     char shown[CHECK_TEXT_SIZE / 4];
     EscapeControlBytes(location, shown, sizeof shown);
     if (tzZone >= 0) {
@@ -345,7 +376,7 @@ static void CheckLocation(LineCheck* check, const char* location, int tzZone, bo
         if (CompareNoCase(location, kPlainUtc[i]) == 0) return;
     const CountryCode* country = FindCountry(location);
     if (!country) {
-        CheckUnknownCode(check, location, shown);
+        CheckUnknownCode(check, location, shown, name);
         return;
     }
     int zone = country->zone[0] ? TzFindZone(country->zone) : -1;
@@ -515,7 +546,7 @@ static void CheckAccepted(const char* line, const char* const tokens[5], const c
     }
     int zone = ZoneForLocation(tokens[4]);
     if (zone < 0) CheckOffset(check, tokens[3], ahead ? "+" : "-", ahead, hours, minutes);
-    CheckLocation(check, tokens[4], zone, ahead, hours, minutes, offset, now);
+    CheckLocation(check, tokens[1], tokens[4], zone, ahead, hours, minutes, offset, now);
 }
 
 void CheckListLine(const char* line, int tokenCount, const char* const tokens[5], const char* remainder,

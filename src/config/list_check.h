@@ -25,6 +25,11 @@ struct LineCheck {
 void CheckListLine(const char* line, int tokenCount, const char* const tokens[5], const char* remainder,
                    long long now, LineCheck* check);
 
+// What a word meant as a zone probably names: the zone of an abbreviation people write for one
+// ("EST"), the zones whose city it is ("Tokyo"), and for a word with a "/" the nearest names of
+// the tz database; as "; did you mean Asia/Tokyo?", or "" when there is none.
+void SuggestZones(const char* word, char* out, size_t size);
+
 // The encodings a list file may start in, judged from its first bytes.
 enum ListEncoding { LIST_BYTES, LIST_UTF16_LE, LIST_UTF16_BE };
 // UTF-16 by its byte order mark, or, without one, by the zero bytes beside each ASCII letter.

@@ -65,13 +65,23 @@ TEST(ListCheck, LocationsThatAreNoCodeNameTheNearestCodesAndZones) {
          "daylight saving; did you mean US or America/New_York?"},
         {"*WorldTime Paris + 1 UE", OUTCOME_ACCEPTED, "accepted Paris + 1 UE",
          "UE is neither a rule code (AU, CA, EU, MX, NZ, US) nor a country code nor a zone: the zone gets no "
-         "daylight saving; did you mean EU or US?"},
+         "daylight saving; did you mean Europe/Paris?"},
+        // The line's name names the zone: no rule code a letter off, whose daylight saving it lacks.
+        {"*WorldTime Perth + 8 WA", OUTCOME_ACCEPTED, "accepted Perth + 8 WA",
+         "WA is neither a rule code (AU, CA, EU, MX, NZ, US) nor a country code nor a zone: the zone gets no "
+         "daylight saving; did you mean Australia/Perth?"},
+        {"*WorldTime New_York - 5 UX", OUTCOME_ACCEPTED, "accepted New_York - 5 UX",
+         "UX is neither a rule code (AU, CA, EU, MX, NZ, US) nor a country code nor a zone: the zone gets no "
+         "daylight saving; did you mean America/New_York?"},
+        {"*WorldTime Boston - 5 UX", OUTCOME_ACCEPTED, "accepted Boston - 5 UX",
+         "UX is neither a rule code (AU, CA, EU, MX, NZ, US) nor a country code nor a zone: the zone gets no "
+         "daylight saving; did you mean MX or US?"},
         {"*WorldTime Boston - 5 USA", OUTCOME_ACCEPTED, "accepted Boston - 5 USA",
          "USA is neither a rule code (AU, CA, EU, MX, NZ, US) nor a country code nor a zone: the zone gets no "
          "daylight saving; did you mean US?"},
         {"*WorldTime Rome + 1 Europe", OUTCOME_ACCEPTED, "accepted Rome + 1 Europe",
          "Europe is neither a rule code (AU, CA, EU, MX, NZ, US) nor a country code nor a zone: the zone gets no "
-         "daylight saving; did you mean EU?"},
+         "daylight saving; did you mean EU or Europe/Rome?"},
         {"*WorldTime Berlin + 1 cet", OUTCOME_ACCEPTED, "accepted Berlin + 1 cet",
          "cet is neither a rule code (AU, CA, EU, MX, NZ, US) nor a country code nor a zone: the zone gets no "
          "daylight saving; did you mean EU or Europe/Berlin?"},
@@ -245,4 +255,29 @@ TEST(ListCheck, Utf16IsToldFromItsFirstBytes) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(DetectListEncoding((const unsigned char*)row.bytes.data(), row.bytes.size()), row.expected);
     }
+}
+
+// A word meant as a zone: the zones an abbreviation stands for, cities, names a typo away.
+TEST(ListCheck, ZoneSuggestionsForAWordThatIsNoZone) {
+    const struct {
+        const char* word;
+        const char* suggestions;
+    } rows[] = {
+        {"Perth", "; did you mean Australia/Perth?"},
+        {"perth", "; did you mean Australia/Perth?"},
+        {"EST", "; did you mean America/New_York?"},
+        {"Asia/Tokyp", "; did you mean Asia/Tokyo, Asia/Tomsk or Asia/Baku?"},
+        {"Europe", ""},
+        {"XYZ", ""},
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.word);
+        char out[CHECK_TEXT_SIZE];
+        SuggestZones(row.word, out, sizeof out);
+        EXPECT_STREQ(out, row.suggestions);
+    }
+    char small[12];
+    SuggestZones("Perth", small, sizeof small);
+    EXPECT_STREQ(small, "; did you m");
 }
