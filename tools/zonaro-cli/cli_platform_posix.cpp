@@ -11,4 +11,4 @@ long ComputerZoneOffsetAt(long long utcSecond) {
     return local.tm_gmtoff;
 }
 
-void PrepareConsoleOutput() {}
+void WriteText(FILE* stream, const char* text, size_t length) { fwrite(text, 1, length, stream); }

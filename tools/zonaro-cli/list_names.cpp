@@ -1,9 +1,11 @@
 // A list's names printed as UTF-8 whatever their encoding, and accents dropped from zone patterns.
 #include "tools/zonaro-cli/list_names.h"
 
+#include <stdarg.h>
 #include <string.h>
 
 #include "common/encoding.h"
+#include "tools/zonaro-cli/cli_platform.h"
 
 // Windows-1252's bytes 0x80 to 0x9F; the five it leaves undefined print as U+FFFD.
 static const unsigned short kWindows1252High[32] = {
@@ -34,6 +36,18 @@ static size_t EncodeUtf8(unsigned c, char* out) {
     return 3;
 }
 
+void PutText(const char* text, FILE* out) { WriteText(out, text, strlen(text)); }
+
+void PrintText(FILE* out, const char* format, ...) {
+    char text[8192];
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0) return;
+    WriteText(out, text, (size_t)n < sizeof text ? (size_t)n : sizeof text - 1);
+}
+
 void PutListText(const char* text, FILE* out) {
     while (*text) {
         const char* end = strchr(text, '\n');
@@ -41,11 +55,11 @@ void PutListText(const char* text, FILE* out) {
         bool ascii = true;
         for (size_t i = 0; i < length && ascii; ++i) ascii = (unsigned char)text[i] < 0x80;
         if (ascii || IsUtf8Text(text, length)) {
-            fwrite(text, 1, length, out);
+            WriteText(out, text, length);
         } else {
             for (size_t i = 0; i < length; ++i) {
                 char bytes[3];
-                fwrite(bytes, 1, EncodeUtf8(Windows1252ToUnicode((unsigned char)text[i]), bytes), out);
+                WriteText(out, bytes, EncodeUtf8(Windows1252ToUnicode((unsigned char)text[i]), bytes));
             }
         }
         text += length;

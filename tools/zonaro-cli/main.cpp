@@ -28,15 +28,16 @@ static LineCheck gCheck;
 
 // Every wrong use names its problem and where the right use is told; exit 2.
 static int WrongUse(const char* command, const char* problem) {
-    fprintf(stderr, "zonaro-cli: %s\nTry 'zonaro-cli %s%s--help'.\n", problem, command ? command : "",
-            command ? " " : "");
+    PutText("zonaro-cli: ", stderr);
+    PutListText(problem, stderr);  // it quotes arguments, which Windows passes in its ANSI code page
+    PrintText(stderr, "\nTry 'zonaro-cli %s%s--help'.\n", command ? command : "", command ? " " : "");
     return EXIT_TROUBLE;
 }
 
 static int Trouble(const char* problem) {
-    fputs("zonaro-cli: ", stderr);
+    PutText("zonaro-cli: ", stderr);
     PutListText(problem, stderr);
-    fputc('\n', stderr);
+    PutText("\n", stderr);
     return EXIT_TROUBLE;
 }
 
@@ -46,13 +47,13 @@ struct CheckCounts {
 
 // The texts quote the line's names, printed in UTF-8 whatever the list's encoding.
 static void PrintCheck(int lineNumber, const LineCheck* check, CheckCounts* counts) {
-    printf("%d: ", lineNumber);
+    PrintText(stdout, "%d: ", lineNumber);
     PutListText(check->verdict, stdout);
-    putchar('\n');
+    PutText("\n", stdout);
     for (int i = 0; i < check->warningCount; ++i) {
-        printf("%d: warning: ", lineNumber);
+        PrintText(stdout, "%d: warning: ", lineNumber);
         PutListText(check->warnings[i], stdout);
-        putchar('\n');
+        PutText("\n", stdout);
     }
     counts->accepted += check->outcome == OUTCOME_ACCEPTED;
     counts->skipped += check->outcome == OUTCOME_SKIPPED;
@@ -103,7 +104,7 @@ static int RunCheck(const char* path, bool strict) {
         PrintCheck(list.lineNumber, &gCheck, &counts);
     }
     if (!CloseList(&list, path, problem, sizeof problem)) return Trouble(problem);
-    printf("%d line%s, %d accepted, %d skipped, %d ignored, %d warning%s\n", list.lineNumber,
+    PrintText(stdout, "%d line%s, %d accepted, %d skipped, %d ignored, %d warning%s\n", list.lineNumber,
            list.lineNumber == 1 ? "" : "s", counts.accepted, counts.skipped, counts.ignored, counts.warnings,
            counts.warnings == 1 ? "" : "s");
     if (counts.accepted == 0) return EXIT_NONE_ACCEPTED;
@@ -130,7 +131,7 @@ static int RunZones(const char* pattern) {
     int listed = 0;
     for (int i = 0; i < TzNameCount(); ++i) {
         if (!ContainsNoCase(TzNameAt(i), folded)) continue;
-        printf("%s\n", TzNameAt(i));
+        PrintText(stdout, "%s\n", TzNameAt(i));
         ++listed;
     }
     return listed > 0 ? EXIT_SOME_ACCEPTED : EXIT_NONE_ACCEPTED;
@@ -153,7 +154,7 @@ static void PrintTimes(const WorldTimeList* chain, const struct tm* utc, long vi
         char shift[GLANCE_DAY_TEXT_SIZE];
         FormatDayShift(GlanceDayShift(e, utc, viewerOffset), shift);
         PutListText(e->name, stdout);
-        printf("\t%s%s%s\n", e->timeText, shift[0] ? "\t" : "", shift);
+        PrintText(stdout, "\t%s%s%s\n", e->timeText, shift[0] ? "\t" : "", shift);
     }
 }
 
@@ -171,9 +172,9 @@ static int PrintGlance(const WorldTimeList* chain, const struct tm* utc, const G
     for (const char* c = text; *c; ++c)
         if (*c != '\r') *kept++ = *c;
     *kept = '\0';
-    if (chain->head) printf("%s\n", seenFrom);
+    if (chain->head) PrintText(stdout, "%s\n", seenFrom);
     PutListText(text, stdout);
-    putchar('\n');
+    PutText("\n", stdout);
     free(text);
     return EXIT_SOME_ACCEPTED;
 }
@@ -216,7 +217,7 @@ static int RunZoneTimes(const char* command, const ParsedArguments* parsed) {
     if (glance) {
         result = PrintGlance(&chain, &utc, &view, seenFrom);
     } else if (chain.head) {
-        fprintf(stderr, "zonaro-cli: %s\n", seenFrom);  // the lines themselves stay as scripts read them
+        PrintText(stderr, "zonaro-cli: %s\n", seenFrom);  // the lines themselves stay as scripts read them
         PrintTimes(&chain, &utc, view.viewerOffsetSeconds);
     }
     if (result == EXIT_SOME_ACCEPTED && !chain.head) result = EXIT_NONE_ACCEPTED;
@@ -234,20 +235,19 @@ static int PrintHelp(const char* command) {
         snprintf(problem, sizeof problem, "no such command: %s", command);
         return WrongUse(NULL, problem);
     }
-    fputs(help, stdout);
+    PutText(help, stdout);
     return EXIT_SOME_ACCEPTED;
 }
 
 static int PrintVersion() {
-    printf("Zonaro %s, tz database %s\n", ZONARO_VERSION, TzDataVersion());
+    PrintText(stdout, "Zonaro %s, tz database %s\n", ZONARO_VERSION, TzDataVersion());
     return EXIT_SOME_ACCEPTED;
 }
 
 // Every command's arguments are read the same way: options anywhere, --help anywhere.
 int main(int argc, char** argv) {
-    PrepareConsoleOutput();
     if (argc < 2) {
-        fputs(kShortUsage, stderr);
+        PutText(kShortUsage, stderr);
         return EXIT_TROUBLE;
     }
     const char* command = argv[1];

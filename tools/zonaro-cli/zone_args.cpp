@@ -103,9 +103,9 @@ static bool LoadLineArgument(const char* text, long long now, WorldTimeList* cha
         return false;
     }
     for (int i = 0; warnings && i < gArgumentCheck.warningCount; ++i) {
-        fputs("zonaro-cli: warning: ", warnings);
+        PutText("zonaro-cli: warning: ", warnings);
         PutListText(gArgumentCheck.warnings[i], warnings);
-        fputc('\n', warnings);
+        PutText("\n", warnings);
     }
     return AppendTokens(chain, line.tokens, problem, problemSize);
 }
