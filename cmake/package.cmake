@@ -1,5 +1,21 @@
-# The zip a user installs: the stripped plugin, its readme page, sample lists, the list
-# checker and a readme.txt. Its version, ZONARO_VERSION, is read by the top CMakeLists.txt.
+# The zip a user installs: the stripped plugin, its readme page and the pictures it shows,
+# sample lists, the list checker and a readme.txt. Its version, ZONARO_VERSION, is read by the top CMakeLists.txt.
+
+# zonaro_page_pictures(OUT): the pictures the readme page shows (its <img> in screenshots/),
+# which go beside it in the build tree and in the zip. The page's edits configure again.
+function(zonaro_page_pictures out)
+  set(page ${CMAKE_SOURCE_DIR}/docs/Zonaro.html)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+  file(READ ${page} text)
+  string(REGEX MATCHALL "<img src=\"screenshots/[^\"]+\"" images "${text}")
+  set(pictures)
+  foreach(image ${images})
+    string(REGEX REPLACE "^<img src=\"(.*)\"$" "${CMAKE_SOURCE_DIR}/docs/\\1" picture "${image}")
+    list(APPEND pictures ${picture})
+  endforeach()
+  list(REMOVE_DUPLICATES pictures)
+  set(${out} ${pictures} PARENT_SCOPE)
+endfunction()
 
 # zonaro_package(ARCH): one build tree makes one zip, zonaro-VERSION-ARCH.zip in its top folder,
 # holding a folder zonaro/. Another architecture's preset calls it with its own name.
@@ -11,6 +27,8 @@ function(zonaro_package arch)
   install(FILES ${CMAKE_SOURCE_DIR}/docs/Zonaro.html ${CMAKE_SOURCE_DIR}/docs/sample/zonaro.ini
                 ${CMAKE_BINARY_DIR}/package/readme.txt
           DESTINATION zonaro)
+  zonaro_page_pictures(pictures)
+  install(FILES ${pictures} DESTINATION zonaro/screenshots)
   # Beside the plugin, online.ini is the downloaded copy, used however old: the sample for a
   # team's server stays out of the plugin's folder.
   # With it the template of the settings a team's clocks start with: online mode, the URL
@@ -30,8 +48,10 @@ function(zonaro_package arch)
 endfunction()
 
 # Packs into a fresh folder and checks the zip's files, the stripped DLL's exports and version,
-# the sample lists' times against Python's zoneinfo, and the settings template by a first start
-# in Quarn.exe against nginx; prints the DLL's size and the zone table's part of it (ctest -V).
+# the sample lists' times against Python's zoneinfo, the settings template by a first start
+# in Quarn.exe against nginx, and every command the page and readme.txt show, run in the
+# unpacked folder; prints the DLL's size and the zone table's part of it (ctest -V), which
+# must be what the README or DEVELOPING.md says.
 function(zonaro_add_package_test arch)
   add_test(NAME package_${arch}_zip
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-nginx.sh ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/package/check_zip.py
@@ -39,6 +59,7 @@ function(zonaro_add_package_test arch)
       --objdump ${CMAKE_OBJDUMP} --version ${ZONARO_VERSION} --arch ${arch}
       --built-dll $<TARGET_FILE:zonaro> --built-cli $<TARGET_FILE:zonaro-cli>
       --page ${CMAKE_SOURCE_DIR}/docs/Zonaro.html --emulator ${CMAKE_CROSSCOMPILING_EMULATOR} --quarn $<TARGET_FILE:Quarn>
-      --table-object "$<FILTER:$<TARGET_OBJECTS:zonaro_portable>,INCLUDE,tz_table_data>")
+      --table-object "$<FILTER:$<TARGET_OBJECTS:zonaro_portable>,INCLUDE,tz_table_data>"
+      --docs ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/DEVELOPING.md)
   set_tests_properties(package_${arch}_zip PROPERTIES TIMEOUT 240 LABELS "wine;package")
 endfunction()

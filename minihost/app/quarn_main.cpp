@@ -23,7 +23,8 @@
 //                                   there), open the submenu of that title, save the screen
 //                                   around the window and the menus, close them
 //   screenshot PLUGIN FILE          save the plugin's window as .png or .bmp
-//   screenshot slit FILE            save the slit and what is docked in it
+//   screenshot slit FILE            save the slit, what is docked in it and 16 pixels of the
+//                                   screen around it
 //   errorbox hold MS                keep every error box open MS ms (0: the usual 600 ms)
 //   errorbox screenshot FILE        save the next error box just before it closes
 //   tooltip PLUGIN                  log the text of the plugin window's tooltip, as UTF-8
@@ -42,6 +43,7 @@
 
 #define MAX_PLUGINS 16
 #define SCRIPT_LINE_SIZE (64 * 1024 + 1)  // 64 KiB of text and its NUL
+#define SLIT_SHOT_MARGIN 16
 
 typedef int (*BeginPluginFunction)(HINSTANCE);
 typedef int (*BeginPluginExFunction)(HINSTANCE, HWND);
@@ -312,7 +314,10 @@ static bool RunScreenshot(char** tokens, int count)
     // What is pending is painted before the picture is taken; the slit's windows are its children.
     RedrawWindow(w, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT r;
-    bool ok = slit ? GetWindowRect(w, &r) && HostScreenshotArea(r, path) : HostScreenshot(w, path);
+    // The slit with a margin of the screen around it, cut at the screen's edge it sits on.
+    bool ok = slit ? GetWindowRect(w, &r) && InflateRect(&r, SLIT_SHOT_MARGIN, SLIT_SHOT_MARGIN) &&
+                         HostScreenshotArea(r, path)
+                   : HostScreenshot(w, path);
     HostLog(std::string(ok ? "screenshot " : "screenshot failed ") + path);
     return ok;
 }

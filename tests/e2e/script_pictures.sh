@@ -75,7 +75,8 @@ expect_in_order "broadcast @Zonaro Synchronize" "screenshot $(host "$work/box.pn
 read -r bw bh bc <<<"$(size "$work/box.png")"
 [ "$bw" -gt 150 ] && [ "$bh" -gt 60 ] && [ "$bc" -gt 2 ] || fail "the box picture is ${bw}x${bh} ($bc colours)"
 
-# The slit holds the docked clock alone: its picture is the clock's size.
+# The slit holds the docked clock alone, at the screen's right edge: its picture is the
+# clock with 16 pixels of the screen above, below and to its left.
 printf 'zonaro.dockedtoslit: true\r\n' >"$work/zonaro.rc"
 cat >"$work/slit.script" <<SCRIPT
 wait 700
@@ -87,5 +88,5 @@ run_quarn --slit --script "$work/slit.script" "$work/zonaro.dll"
 expect_in_order "slit add" "screenshot $(host "$work/docked.png")" "screenshot $(host "$work/slit.png")"
 read -r dw dh _ <<<"$(size "$work/docked.png")"
 read -r lw lh lc <<<"$(size "$work/slit.png")"
-[ "$lw" -eq "$dw" ] && [ "$lh" -eq "$dh" ] && [ "$lc" -gt 2 ] || fail "the slit picture is ${lw}x${lh} ($lc colours), the docked clock ${dw}x${dh}"
+[ "$lw" -eq $((dw + 16)) ] && [ "$lh" -eq $((dh + 32)) ] && [ "$lc" -gt 2 ] || fail "the slit picture is ${lw}x${lh} ($lc colours), the docked clock ${dw}x${dh}"
 echo "script_pictures: ok (menu ${mw}x${mh}, with Configuration ${sw}x${sh}, box ${bw}x${bh}, slit ${lw}x${lh})"

@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """Builds the zip with CPack into a fresh folder and checks what a user unpacks from it."""
-import argparse, datetime, os, re, subprocess, sys, tempfile, zipfile
+import argparse, datetime, html, os, re, subprocess, sys, tempfile, zipfile
 from zoneinfo import ZoneInfo
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "page"))
+import page_commands
+from zip_layout import FILES, FOLDER
 
 # Where each city of the sample lists really is, to check the list's offset and location code.
 CITY_ZONES = {
@@ -18,8 +23,6 @@ CITY_ZONES = {
 }
 # Summer and winter on both halves of the globe, and the hours around a change of Europe's clocks.
 INSTANTS = ["2026-01-15T12:00Z", "2026-07-01T12:00Z", "2026-03-29T00:30Z", "2026-03-29T01:30Z"]
-FILES = ["zonaro/zonaro.dll", "zonaro/Zonaro.html", "zonaro/zonaro.ini", "zonaro/readme.txt",
-         "zonaro/server/online.ini", "zonaro/server/zonaro-cli.exe", "zonaro/server/zonaro.rc"]
 IMAGES = {"win32": "pei-i386", "win64": "pei-x86-64"}
 EXPORTS = ["beginPlugin", "beginPluginEx", "endPlugin", "pluginInfo"]
 
@@ -68,6 +71,19 @@ def report_size(args, data):
     rc, out = cli(args, "version")
     print("package: %s zonaro.dll in the zip: %s bytes, %s of them the zone table (%s)"
           % (args.arch, format(len(data), ","), format(table, ","), out.strip()))
+    # The figures the documents quote are the ones measured here: the table's for the tz
+    # database they name, the DLL's bound for every build.
+    said = [m for doc in args.docs if os.path.isfile(doc) for m in re.findall(
+        r"With tzdata (\d{4}[a-z]) the table is ([\d,]+) bytes of the\s+stripped DLL, which stays under (\d+) KB",
+        open(doc, encoding="utf-8").read())]
+    check(len(said) == 1, "the documents %s quote the DLL's size %d times, not once" % (args.docs, len(said)))
+    if len(said) == 1:
+        tzdata, table_said, bound = said[0]
+        database = re.search(r"tz database (\S+)", out)
+        if database and database.group(1) == tzdata:
+            check(int(table_said.replace(",", "")) == table,
+                  "the documents say the zone table of tzdata %s is %s bytes, it is %s" % (tzdata, table_said, format(table, ",")))
+        check(len(data) < int(bound) * 1024, "zonaro.dll is %s bytes, the documents say under %s KB" % (format(len(data), ","), bound))
 
 def check_list(args, folder, name):
     path = os.path.join(folder, name)
@@ -139,12 +155,39 @@ def check_rollout(args, folder, out):
     check(os.path.exists(copy) and open(copy, "rb").read() == published, "online.ini is not the published list")
     check(any(e.startswith("menu ") and "item London_Office|" in e for e in events), "the menu lists no team zone")
 
+def page_pictures(page):
+    return sorted(set(re.findall(r'<img src="([^"]+)"', page)))
+
+def check_commands(args, folder, files, page, readme):
+    """Every command the page and readme.txt show, typed in a command prompt in the unpacked
+    zonaro folder, finds what it names and does its work."""
+    codes = [html.unescape(re.sub(r"<[^>]+>", "", c)) for c in re.findall(r"<code[^>]*>(.*?)</code>", page, re.S)]
+    shown = [("the page", c) for c in page_commands.commands(codes)]
+    shown += [("readme.txt", c) for c in page_commands.readme_commands(readme)]
+    shown = list(dict.fromkeys(shown))  # a command shown twice in one text runs once
+    # readme.txt shows a command on its own line, the whole line, or it is no command a user can copy.
+    for line in readme.splitlines():
+        check("zonaro-cli " not in line or page_commands.readme_commands(line),
+              "readme.txt: %r names the checker in a line that is no command of its own" % line.strip())
+    for where in ("the page", "readme.txt"):
+        check(any(w == where for w, _ in shown), "%s shows no command" % where)
+    env = dict(os.environ, ZONARO_WINE_ARCH=args.arch)
+    for where, command in shown:
+        for problem in page_commands.problems(command, files, FOLDER):
+            check(False, "%s: %s" % (where, problem))
+        r = subprocess.run(args.emulator + ["cmd", "/c", command], cwd=folder, env=env, capture_output=True, text=True)
+        lines = [l for l in r.stdout.splitlines() if l.strip()]
+        check(r.returncode == 0 and lines, "%s: %r in the zonaro folder: exit %d, %d lines\n%s%s"
+              % (where, command, r.returncode, len(lines), r.stdout[-400:], r.stderr[-400:]))
+        print("package: %s: %s (%d lines)" % (where, command, len(lines)))
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--cpack"); p.add_argument("--config"); p.add_argument("--objdump")
     p.add_argument("--version"); p.add_argument("--arch"); p.add_argument("--built-dll")
     p.add_argument("--built-cli"); p.add_argument("--page"); p.add_argument("--emulator", default="")
     p.add_argument("--table-object"); p.add_argument("--quarn")
+    p.add_argument("--docs", nargs="*", default=[], help="the documents that quote the DLL's size")
     args = p.parse_args()
     args.emulator = [args.emulator] if args.emulator else []
     with tempfile.TemporaryDirectory(prefix="zonaro-package-") as out:
@@ -157,9 +200,19 @@ def main():
         with zipfile.ZipFile(zip_path) as z:
             check(z.testzip() is None, "zip has a bad member")
             names = sorted(n for n in z.namelist() if not n.endswith("/"))
-            check(names == sorted(FILES), "zip holds %s" % names)
+            page = z.read("zonaro/Zonaro.html").decode("utf-8") if "zonaro/Zonaro.html" in names else ""
+            # The page's pictures are in the zip beside it, as in the source tree.
+            files = FILES + [FOLDER + p for p in page_pictures(page)]
+            check(names == sorted(files), "zip holds %s, not %s" % (names, sorted(files)))
             z.extractall(out)
         folder = os.path.join(out, "zonaro")
+        docs = os.path.dirname(args.page)
+        pictures = page_pictures(page)
+        check(len(pictures) >= 8, "the page shows %d pictures" % len(pictures))
+        for picture in pictures:
+            shipped = os.path.join(folder, picture)
+            check(os.path.isfile(shipped) and open(shipped, "rb").read() == open(os.path.join(docs, picture), "rb").read(),
+                  "the zip's %s is not the page's" % picture)
         check_dll(args, os.path.join(folder, "zonaro.dll"))
         # The checker the admin runs is the zip's own: it is what checks the sample lists below.
         args.cli = os.path.join(folder, "server", "zonaro-cli.exe")
@@ -168,11 +221,12 @@ def main():
         check(rc == 0 and re.match(r"Zonaro %s, tz database \d{4}[a-z]\n$" % re.escape(args.version), said),
               "zonaro-cli.exe version says %r (exit %d)" % (said, rc))
         report_size(args, open(os.path.join(folder, "zonaro.dll"), "rb").read())
-        page = open(os.path.join(folder, "Zonaro.html"), "rb").read()
-        check(page == open(args.page, "rb").read(), "Zonaro.html differs from %s" % args.page)
+        shipped_page = open(os.path.join(folder, "Zonaro.html"), "rb").read()
+        check(shipped_page == open(args.page, "rb").read(), "Zonaro.html differs from %s" % args.page)
         readme = open(os.path.join(folder, "readme.txt"), "rb").read().decode("ascii")
         check(("Zonaro %s" % args.version) in readme and args.arch in readme, "readme.txt names no version and arch")
         check("\n" not in readme.replace("\r\n", ""), "readme.txt has bare line ends")
+        check_commands(args, folder, files, page, readme.replace("\r\n", "\n"))
         for name in ("zonaro.ini", "server/online.ini"):
             check_list(args, folder, name)
         check_template(open(os.path.join(folder, "server", "zonaro.rc"), "rb").read().decode("ascii"))

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Renders the readme page in headless Chromium and checks it as a reader meets it: the page
-loads, every internal link and anchor leads somewhere, every image exists, the screenshot shows
-a page, and its lists of settings keys, commands and location codes are the code's own."""
+loads, every internal link and anchor leads somewhere, every picture loads, the screenshot shows
+a page, every command it shows is one that works in the unpacked zip, and its lists of settings
+keys, commands and location codes are the code's own."""
 import argparse, html.parser, os, re, shutil, subprocess, sys, tempfile, urllib.parse
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import png_image
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "package"))
+import page_commands, png_image, zip_layout
 
 WIDTH = 900
 failures = []
@@ -20,6 +23,7 @@ class Page(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
         self.ids, self.links, self.images, self.title, self.text = [], [], [], "", ""
+        self.codes, self.code_text = [], None
         self.section, self.rows, self.in_title = None, {}, False
         self.cell, self.code = None, None
     def handle_starttag(self, tag, attrs):
@@ -41,9 +45,14 @@ class Page(html.parser.HTMLParser):
             self.rows[self.section][-1].append(self.cell)
         if tag == "code" and self.cell is not None:
             self.code = ""
+        if tag == "code":
+            self.code_text = ""
     def handle_endtag(self, tag):
         if tag == "title":
             self.in_title = False
+        if tag == "code" and self.code_text is not None:
+            self.codes.append(self.code_text)
+            self.code_text = None
         if tag == "code" and self.code is not None:
             # Only a cell that starts with its code names it ("any other, e.g. JP" names none).
             if self.cell["leading"]:
@@ -55,6 +64,8 @@ class Page(html.parser.HTMLParser):
         if self.in_title:
             self.title += data
         self.text += data
+        if self.code_text is not None:
+            self.code_text += data
         if self.cell is None:
             return
         self.cell["text"] += data
@@ -277,6 +288,15 @@ def check_list_counts(page, src):
             value = NUMBERS.get(word, int(word) if word.isdigit() else None)
             check(value == count, "the page says %s zones for %s, it has %s" % (word, what, count))
 
+def check_commands(page):
+    """Every command the page shows is typed in the zonaro folder of the unpacked zip: the
+    checker as the zip holds it, with files the zip holds (the package test runs them)."""
+    shown = page_commands.commands(page.codes)
+    check(shown, "the page shows no command")
+    for command in shown:
+        for problem in page_commands.problems(command, zip_layout.FILES, zip_layout.FOLDER):
+            check(False, problem)
+
 def check_tables(page, src):
     for what, code, shown in zip(("settings keys", "commands", "location codes"), code_tables(src), page_tables(page)):
         check(code and code == shown, "%s: the code has %s, the page %s; missing %s, extra %s"
@@ -284,6 +304,7 @@ def check_tables(page, src):
     check_defaults_and_cycle(page, src)
     check_location_rules(page, src)
     check_list_counts(page, src)
+    check_commands(page)
 
 def check_screenshot(path):
     width, height, channels, rows = png_image.read_png(path)
@@ -310,7 +331,8 @@ def main():
     p.add_argument("--tables-only", action="store_true",
                    help="compare the page's tables with the code, reading the file itself, no browser")
     p.add_argument("--replace", nargs=2, metavar=("OLD", "NEW"),
-                   help="with --tables-only: check the page with OLD replaced by NEW")
+                   help="check the page with OLD replaced by NEW: its tables and commands with "
+                        "--tables-only, else the pictures of the copy the browser loads them in")
     args = p.parse_args()
     page_path = os.path.abspath(args.page)
     if args.tables_only:
@@ -346,6 +368,8 @@ def main():
         for src in page.images:
             check(src != "" and os.path.isfile(os.path.join(os.path.dirname(page_path), src)),
                   "image %r does not exist" % src)
+            # The zip ships the page's pictures in this folder beside it.
+            check(src.startswith("screenshots/"), "image %r is not in screenshots/" % src)
 
         # The version the page names is the one the plugin reports.
         version = re.search(r'#define ZONARO_VERSION "([^"]+)"', read(os.path.join(args.source, "src/state/plugin_state.h")))
@@ -353,14 +377,23 @@ def main():
 
         check_tables(page, args.source)
 
-        # The whole page in one shot: its height measured by the browser on a copy that says it.
+        # The whole page in one shot: its height measured by the browser, once every picture has
+        # loaded, on a copy that says it and what size each picture loaded with.
         probe = os.path.join(tmp, "probe.html")
         text = read(page_path).replace("<head>", '<head><base href="%s">' % urllib.parse.urljoin(url, "."), 1)
+        if args.replace:
+            check(args.replace[0] in text, "the page has no %r to replace" % args.replace[0])
+            text = text.replace(args.replace[0], args.replace[1])
         with open(probe, "w", encoding="utf-8") as f:
-            f.write(text + '<script>document.body.setAttribute("data-height", '
-                    'document.documentElement.scrollHeight)</script>')
+            f.write(text + '<script>window.addEventListener("load", function () {'
+                    ' for (const i of document.images) i.setAttribute("data-loaded", i.naturalWidth + "x" + i.naturalHeight);'
+                    ' document.body.setAttribute("data-height", document.documentElement.scrollHeight); })</script>')
         r = chromium(args, os.path.join(tmp, "probe-profile"), "--window-size=%d,1000" % WIDTH, "--dump-dom",
                      "file://" + urllib.parse.quote(probe))
+        loaded = re.findall(r'<img[^>]*\bsrc="([^"]*)"[^>]*\bdata-loaded="(\d+)x(\d+)"', r.stdout)
+        check(len(loaded) == len(page.images), "the browser reports %d of the %d pictures" % (len(loaded), len(page.images)))
+        for src, width, height in loaded:
+            check(int(width) > 0 and int(height) > 0, "picture %s does not load (%sx%s)" % (src, width, height))
         m = re.search(r'data-height="(\d+)"', r.stdout)
         check(m is not None, "browser did not measure the page")
         height = int(m.group(1)) if m else 4000

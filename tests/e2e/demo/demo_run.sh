@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The demo as the README runs it, in a short form: its screenshots land in the build tree and
-# in the file named, the README's pictures in docs/screenshots/ stay as they are.
+# The demo as the README runs it, in a short form: every picture of the README and the readme
+# page lands in the build tree, the first style's also in the file named, and the tracked
+# pictures in docs/screenshots/ stay as they are.
 # Usage: demo_run.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src="$1"; build="$2"
@@ -15,7 +16,7 @@ rm -f "$build/demo/"*.png
 ZONARO_DEMO_BUILD="$build" ZONARO_DEMO_SECONDS=2 bash "$src/scripts/demo.sh" "$work/out/first.png" \
   >"$work/demo.out" 2>&1 || fail "the demo failed"
 [ "$(sums)" = "$before" ] || fail "the demo changed docs/screenshots/"
-for name in dark light inherit tooltip names; do
+for name in dark light inherit menu errorbox clock-24h slit tooltip names; do
   [ -s "$build/demo/$name.png" ] && is_png "$build/demo/$name.png" || fail "no $build/demo/$name.png"
 done
 is_png "$work/out/first.png" || fail "the file named holds no PNG"
