@@ -8,6 +8,7 @@
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
+#include "tests/win/support/run_cli.h"
 #include "window/tooltip.h"
 #include "window/window.h"
 
@@ -672,10 +673,52 @@ TEST_F(TooltipTest, StopDestroysItAndTheNextStartMakesAFreshOne) {
     EXPECT_EQ(TipText(), ExpectedText(&utc));
 }
 
+// Text lines with each run of blanks and tabs as one blank and no CRs: glance's aligned columns
+// and the tip's tab-separated ones then read the same.
+std::string Collapsed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') continue;
+        bool blank = c == ' ' || c == '\t';
+        if (blank && !out.empty() && out.back() == ' ') continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+// "UTC+2", "UTC-4", "UTC+5:45": an offset in minutes as glance's first line writes it.
+std::string UtcText(int minutes) {
+    char text[32];
+    int a = minutes < 0 ? -minutes : minutes;
+    if (minutes == 0)
+        snprintf(text, sizeof text, "UTC");
+    else if (a % 60)
+        snprintf(text, sizeof text, "UTC%c%d:%02d", minutes < 0 ? '-' : '+', a / 60, a % 60);
+    else
+        snprintf(text, sizeof text, "UTC%c%d", minutes < 0 ? '-' : '+', a / 60);
+    return text;
+}
+
+// zonaro-cli's glance of the plugin's list, without --here; its output.
+std::string GlanceOfList(const PluginCase& plugin, const std::string& options) {
+    std::string out;
+    EXPECT_EQ(RunCliToPipe("glance \"" + plugin.Path("zonaro.ini") + "\"" + options, &out), 0);
+    return out;
+}
+
+// Its first line says it reads the computer's zone, at the offset given; the lines after it
+// must be the tip's.
+void ExpectGlanceIsTip(const std::string& out, int viewerMinutes) {
+    std::string seen = "Seen from this computer's zone, " + UtcText(viewerMinutes) + " (--here chooses another)\r\n";
+    ASSERT_EQ(out.compare(0, seen.size(), seen), 0) << out;
+    EXPECT_EQ(Collapsed(out.substr(seen.size())), Collapsed(TipText() + "\r\n"));
+}
+
 // The viewer's side from the computer's own zone at each instant, across its changes of clocks:
 // the tooltip's text then equals glance's seen from that zone's offset (Python's zoneinfo),
-// for zones on both sides of those changes. Run with TZ set to one of the viewers (Wine takes
-// the computer's zone from it), once per viewer; see tests/win/CMakeLists.txt.
+// for zones on both sides of those changes, and zonaro-cli's glance, given no --here, shows the
+// same lines, at each instant and now. Run with TZ set to one of the viewers (Wine takes the
+// computer's zone from it), once per viewer; see tests/win/CMakeLists.txt.
 TEST(TooltipViewerZone, DISABLED_FollowsTheComputersZoneAcrossItsChanges) {
     const char* viewer = getenv("ZONARO_VIEWER_ZONE");
     const char* const viewers[] = {"Europe/Paris", "America/New_York", "Pacific/Auckland", "Asia/Kathmandu"};
@@ -694,7 +737,7 @@ TEST(TooltipViewerZone, DISABLED_FollowsTheComputersZoneAcrossItsChanges) {
     };
     PluginCase plugin;
     plugin.Open();
-    ASSERT_TRUE(plugin.WriteRc(RcText({"zonaro.autocycle: false"})));
+    ASSERT_TRUE(plugin.WriteRc(RcText({"zonaro.autocycle: false", "zonaro.12hour.display: false"})));
     ASSERT_TRUE(plugin.WriteIni("*WorldTime Paris + 1 EU\r\n*WorldTime New_York - 5 US\r\n*WorldTime Auckland + 12 NZ\r\n"
                                 "*WorldTime Kathmandu + 5:45 NP\r\n*WorldTime Paris + 1 Europe/Paris\r\n"
                                 "*WorldTime New_York - 5 America/New_York\r\n*WorldTime Auckland + 12 Pacific/Auckland\r\n"
@@ -713,6 +756,10 @@ TEST(TooltipViewerZone, DISABLED_FollowsTheComputersZoneAcrossItsChanges) {
         static char expected[GLANCE_TEXT_SIZE];
         BuildGlanceText(&gState.list, &utc, &view, GLANCE_TABS, 100, expected, sizeof expected);
         EXPECT_EQ(TipText(), expected);
+        // zonaro-cli at the same instant, in the same zone, says the same.
+        char at[32];
+        snprintf(at, sizeof at, " --at %04d-%02d-%02dT%02d:%02dZ", r.y, r.mo, r.d, r.h, r.mi);
+        ExpectGlanceIsTip(GlanceOfList(plugin, at), r.offsets[v]);
         // The viewer's own zones, in both forms, show no difference from the viewer.
         std::string text = TipText();
         for (const char* line : {"Paris", "New_York", "Auckland", "Kathmandu"}) {
@@ -725,4 +772,18 @@ TEST(TooltipViewerZone, DISABLED_FollowsTheComputersZoneAcrossItsChanges) {
             }
         }
     }
+    // Without any option glance reads now, as the tip does: both at one minute.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        time_t before = time(NULL);
+        struct tm utc = *gmtime(&before);
+        RecomputeTimes(gState.list.head, &utc, gState.settings.twelveHourDisplay);
+        UpdateGlanceTip(&utc);
+        std::string out = GlanceOfList(plugin, "");
+        time_t after = time(NULL);
+        if (gmtime(&after)->tm_min != utc.tm_min) continue;
+        SCOPED_TRACE("now, seen from " + std::string(viewers[v]));
+        ExpectGlanceIsTip(out, (int)(ViewerOffsetSeconds() / 60));
+        return;
+    }
+    FAIL() << "the minute kept turning";
 }
