@@ -29,6 +29,9 @@ pkgs+=(chromium)
 # 127.0.0.1 (scripts/with-nginx.sh); the package's own service is never started.
 pkgs+=(nginx)
 
+# Unicode's CaseFolding.txt, which the test of the names' folding table compares with.
+pkgs+=(unicode-data)
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 

@@ -205,7 +205,7 @@ double Time(void (*step)()) {
 void ReloadList() {
     ClearList(&gState.list);
     gState.listEmpty = !LoadWorldTimes();
-    if (!gState.listEmpty) SelectZone(RememberedEntry());
+    if (!gState.listEmpty) SelectRememberedZone();
 }
 
 // The host's share of the list load: every line read and split by the host's functions, as

@@ -2,6 +2,7 @@
 #include "clock/zone_list.h"
 
 #include "clock/tz_names.h"
+#include "common/case_fold.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -48,7 +49,7 @@ void SelectPrevious(WorldTimeList* list) { list->current = PreviousEntry(list); 
 
 WorldTimeEntry* FindEntry(const WorldTimeList* list, const char* name) {
     for (WorldTimeEntry* e = list->head; e; e = e->next)
-        if (CompareNoCase(e->name, name) == 0) return e;
+        if (SameZoneName(e->name, name)) return e;
     return NULL;
 }
 

@@ -27,16 +27,35 @@ static size_t SequenceLength(const unsigned char* p, size_t left) {
     return length;
 }
 
-bool IsUtf8Text(const char* text, size_t length) {
+bool IsValidUtf8(const char* text, size_t length) {
     const unsigned char* p = (const unsigned char*)text;
-    bool beyondAscii = false;
     for (size_t i = 0; i < length;) {
         size_t n = SequenceLength(p + i, length - i);
         if (n == 0) return false;
-        beyondAscii = beyondAscii || n > 1;
         i += n;
     }
-    return beyondAscii;
+    return true;
+}
+
+size_t DecodeUtf8(const char* text, size_t left, unsigned long* cp) {
+    const unsigned char* p = (const unsigned char*)text;
+    size_t n = SequenceLength(p, left);
+    if (n <= 1) {
+        *cp = p[0];
+        return 1;
+    }
+    static const unsigned char kLeadBits[5] = {0, 0, 0x1F, 0x0F, 0x07};
+    unsigned long value = p[0] & kLeadBits[n];
+    for (size_t i = 1; i < n; ++i) value = (value << 6) | (p[i] & 0x3F);
+    *cp = value;
+    return n;
+}
+
+bool IsUtf8Text(const char* text, size_t length) {
+    if (!IsValidUtf8(text, length)) return false;
+    for (size_t i = 0; i < length; ++i)
+        if ((unsigned char)text[i] >= 0x80) return true;
+    return false;
 }
 
 size_t CharacterPrefixBytes(const char* text, size_t count) {
@@ -57,7 +76,17 @@ size_t CharacterCount(const char* text) {
     return count;
 }
 
-bool StartsWithUtf16Mark(const char* text) {
-    const unsigned char* p = (const unsigned char*)text;
-    return (p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF);
+ListEncoding DetectListEncoding(const unsigned char* head, size_t size) {
+    if (size >= 2 && head[0] == 0xFF && head[1] == 0xFE) return LIST_UTF16_LE;
+    if (size >= 2 && head[0] == 0xFE && head[1] == 0xFF) return LIST_UTF16_BE;
+    // Without a mark: nearly every pair of bytes a zero and a character, the zero on one side.
+    size_t pairs = size / 2, zeroSecond = 0, zeroFirst = 0;
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        zeroSecond += head[i] != 0 && head[i + 1] == 0;
+        zeroFirst += head[i] == 0 && head[i + 1] != 0;
+    }
+    if (pairs < 4) return LIST_BYTES;
+    if (zeroSecond * 10 >= pairs * 9) return LIST_UTF16_LE;
+    if (zeroFirst * 10 >= pairs * 9) return LIST_UTF16_BE;
+    return LIST_BYTES;
 }

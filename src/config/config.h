@@ -3,6 +3,7 @@
 #pragma once
 
 struct WorldTimeEntry;
+struct WorldTimeList;
 
 void ReadSettings();
 // "zonaro.online.url:" read again from the settings file, as
@@ -10,18 +11,20 @@ void ReadSettings();
 void ReadOnlineSettingsAfresh();
 void WriteDefaultSettings();
 bool LoadWorldTimes();
+// The watcher's read of the list file in use (the online copy in online mode), looked up
+// afresh, into an empty chain: nothing is made, downloaded or switched. False, with into left
+// empty, when there is no such file or it cannot be opened.
+bool ReadListInUse(WorldTimeList* into);
 // Whether the file holds at least one line the list accepts, read as a load reads it.
 bool FileHoldsAZone(const char* path);
 void WriteDefaultWorldTimes();
-// The entry the remembered name (selectedName) chooses, else the list's first; null while the
-// list is empty.
-WorldTimeEntry* RememberedEntry();
 void OpenListInEditor();
 bool SynchronizeOnline();
 // The list file in use as it is just before it is read; ListFileChanged compares with it.
 void NoteListFile(const char* path);
 // At most every 2 seconds: whether the list file in use changed on disk (its last-write time
-// or size, or it is gone) and is no longer being written, so that it is time to read it again.
+// or size, or it is back after it was gone) and is no longer being written, so that it is
+// time to read it again. A file gone is no change: the list shown stays.
 bool ListFileChanged();
 
 // The switches of the settings file, each written when its command changes it.

@@ -559,18 +559,3 @@ void CheckListLine(const char* line, int tokenCount, const char* const tokens[5]
     else
         CheckNotAccepted(line, tokenCount, tokens, verdict, check);
 }
-
-ListEncoding DetectListEncoding(const unsigned char* head, size_t size) {
-    if (size >= 2 && head[0] == 0xFF && head[1] == 0xFE) return LIST_UTF16_LE;
-    if (size >= 2 && head[0] == 0xFE && head[1] == 0xFF) return LIST_UTF16_BE;
-    // Without a mark: nearly every pair of bytes a zero and a character, the zero on one side.
-    size_t pairs = size / 2, zeroSecond = 0, zeroFirst = 0;
-    for (size_t i = 0; i + 1 < size; i += 2) {
-        zeroSecond += head[i] != 0 && head[i + 1] == 0;
-        zeroFirst += head[i] == 0 && head[i + 1] != 0;
-    }
-    if (pairs < 4) return LIST_BYTES;
-    if (zeroSecond * 10 >= pairs * 9) return LIST_UTF16_LE;
-    if (zeroFirst * 10 >= pairs * 9) return LIST_UTF16_BE;
-    return LIST_BYTES;
-}

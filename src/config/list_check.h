@@ -3,6 +3,8 @@
 #pragma once
 #include <stddef.h>
 
+#include "common/encoding.h"   // DetectListEncoding, which the checker and the plugin share
+
 enum LineOutcome {
     OUTCOME_ACCEPTED,   // the plugin shows a zone for it
     OUTCOME_SKIPPED,    // meant as a zone line, but the plugin takes no zone from it
@@ -29,11 +31,6 @@ void CheckListLine(const char* line, int tokenCount, const char* const tokens[5]
 // ("EST"), the zones whose city it is ("Tokyo"), and for a word with a "/" the nearest names of
 // the tz database; as "; did you mean Asia/Tokyo?", or "" when there is none.
 void SuggestZones(const char* word, char* out, size_t size);
-
-// The encodings a list file may start in, judged from its first bytes.
-enum ListEncoding { LIST_BYTES, LIST_UTF16_LE, LIST_UTF16_BE };
-// UTF-16 by its byte order mark, or, without one, by the zero bytes beside each ASCII letter.
-ListEncoding DetectListEncoding(const unsigned char* head, size_t size);
 
 // text with every control byte (below 0x20, and 0x7F) written as \t or \xNN; other bytes as
 // they are. Cut to fit out (size bytes), never inside an escape.

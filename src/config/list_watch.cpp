@@ -48,14 +48,20 @@ void NoteListFile(const char* path) {
     gState.listLookedAt = GetTickCount();
 }
 
-// A deleted list is a change too: the reload then does what a start without the file does.
+// A list missing at one look may be on its way back (deleted, then moved in by its writer):
+// it is remembered as gone, and read again once it is there.
 bool ListFileChanged() {
     DWORD now = GetTickCount();
     if (now - gState.listLookedAt < kLookIntervalMs) return false;
     gState.listLookedAt = now;
     const char* path = ListFileInUse();
     if (!path[0]) return false;
+    ++gState.listLooks;
     ListFileStamp stamp = StampOf(path);
     if (SameStamp(stamp, gState.listStamp)) return false;
-    return !stamp.exists || !StillBeingWritten(path);
+    if (!stamp.exists) {
+        gState.listStamp = stamp;
+        return false;
+    }
+    return !StillBeingWritten(path);
 }

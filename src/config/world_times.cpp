@@ -67,14 +67,32 @@ static void ReportUtf16List(const char* path) {
     SendStatusText(status);
 }
 
+// Judged from the file's first bytes as the checker judges them, with or without a byte order
+// mark: the host's reader would end each line at its first zero byte.
+static bool SavedAsUtf16(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    unsigned char head[LIST_HEAD_BYTES];
+    DWORD got = 0;
+    BOOL read = ReadFile(file, head, sizeof head, &got, NULL);
+    CloseHandle(file);
+    return read && DetectListEncoding(head, got) != LIST_BYTES;
+}
+
 // Calls accept for every line the list accepts, up to kMaxListBytes, until it returns false;
-// false when the file cannot be opened. A file saved as UTF-16, told by the byte order mark
-// that begins its first line, is not read further; utf16 (when given) says so.
+// false when the file cannot be opened. A file saved as UTF-16 is opened but not read; utf16
+// (when given) says so.
 static bool ForEachAcceptedLine(const char* path, bool (*accept)(const char* const* tokens, void* context),
                                 void* context, bool* utf16 = NULL) {
     if (!path[0]) return false;
     FILE* file = FileOpen(path);
     if (!file) return false;
+    if (SavedAsUtf16(path)) {
+        if (utf16) *utf16 = true;
+        FileClose(file);
+        return true;
+    }
     char line[QN_LINE_SIZE];
     char tokenText[5][QN_LINE_SIZE];
     char remainder[QN_LINE_SIZE];
@@ -82,13 +100,7 @@ static bool ForEachAcceptedLine(const char* path, bool (*accept)(const char* con
     const char* const tokenView[5] = {tokenText[0], tokenText[1], tokenText[2], tokenText[3],
                                       tokenText[4]};
     unsigned long bytesRead = 0;
-    bool firstLine = true;
     while (ReadNextCommand(file, line, sizeof line)) {
-        if (firstLine && StartsWithUtf16Mark(line)) {
-            if (utf16) *utf16 = true;
-            break;
-        }
-        firstLine = false;
         // Each line counts its line end too, so that even empty lines reach the bound.
         bytesRead += (unsigned long)strlen(line) + 1;
         if (bytesRead > kMaxListBytes) break;
@@ -103,6 +115,7 @@ static bool ForEachAcceptedLine(const char* path, bool (*accept)(const char* con
 }
 
 struct ListLoad {
+    WorldTimeList* list;
     int entries;
     int skipped;
 };
@@ -117,19 +130,21 @@ static bool AppendAcceptedLine(const char* const* tokens, void* context) {
     }
     WorldTimeEntry* entry = NewEntryFromTokens(tokens);
     if (!entry) return false;
-    AppendEntry(&gState.list, entry);
+    AppendEntry(load->list, entry);
     ++load->entries;
     return true;
 }
 
-static void ReadListFile(const char* path) {
+// Appends the file's zones to list; false when the file cannot be opened.
+static bool ReadListFile(const char* path, WorldTimeList* list) {
     // Taken before reading, so that a change made while reading is seen at the next look.
     if (path[0]) NoteListFile(path);
-    ListLoad load = {0, 0};
+    ListLoad load = {list, 0, 0};
     bool utf16 = false;
-    ForEachAcceptedLine(path, AppendAcceptedLine, &load, &utf16);
+    bool opened = ForEachAcceptedLine(path, AppendAcceptedLine, &load, &utf16);
     if (utf16) ReportUtf16List(path);
     if (load.skipped) ReportSkippedLines(load.skipped);
+    return opened;
 }
 
 static bool StopAtFirstLine(const char* const*, void* context) {
@@ -146,7 +161,7 @@ bool FileHoldsAZone(const char* path) {
 bool LoadWorldTimes() {
     char folder[TEXT_SIZE];
     if (GetPluginFolder(folder, sizeof folder)) {
-        ReadListFile(ChooseListFile(folder));
+        ReadListFile(ChooseListFile(folder), &gState.list);
     } else {
         // No folder, no file: none is looked up or created anywhere else.
         gState.iniPath[0] = '\0';
@@ -159,9 +174,22 @@ bool LoadWorldTimes() {
     return gState.list.head != NULL;
 }
 
-WorldTimeEntry* RememberedEntry() {
-    WorldTimeEntry* found = gState.selectedName[0] ? FindEntry(&gState.list, gState.selectedName) : NULL;
-    return found ? found : gState.list.head;
+// A missing file leaves both paths as they were, so that the watcher keeps looking at the
+// one in use and sees it come back.
+bool ReadListInUse(WorldTimeList* into) {
+    char folder[TEXT_SIZE];
+    if (!GetPluginFolder(folder, sizeof folder)) return false;
+    bool online = gState.settings.online;
+    char* inUse = online ? gState.onlinePath : gState.iniPath;
+    char path[PATH_SIZE];
+    if (!TakeHostPath(path, ConfigFileExists(online ? "online.ini" : "zonaro.ini", folder))) {
+        NoteListFile(inUse);
+        return false;
+    }
+    CopyText(inUse, PATH_SIZE, path);
+    if (ReadListFile(inUse, into)) return true;
+    ClearList(into);
+    return false;
 }
 
 // Always the local list, looked up afresh; it is opened only when it exists.

@@ -80,7 +80,7 @@ static int StartPlugin(HINSTANCE module, HWND slit) {
     gState.transparencySupported = SystemSupportsTransparency();
     ReadSettings();
     gState.listEmpty = !LoadWorldTimes();
-    if (!gState.listEmpty) SelectZone(RememberedEntry());
+    if (!gState.listEmpty) SelectRememberedZone();
     ReadStyle();
     gState.forceRefresh = true;
 
@@ -132,7 +132,7 @@ extern "C" void endPlugin(HINSTANCE module) {
         SendMessageA(gState.slitWindow, SLIT_REMOVE, 0, (LPARAM)gState.pluginWindow);
     else
         SavePosition();
-    if (gState.list.current) SaveSelectedName(gState.list.current->name);
+    if (const char* chosen = ChosenZoneName()) SaveSelectedName(chosen);
     ClearList(&gState.list);
     SendMessageA(gState.hostWindow, HOST_UNSUBSCRIBE, (WPARAM)gState.pluginWindow,
                  (LPARAM)kSubscribedMessages);

@@ -73,11 +73,15 @@ struct PluginState {
     bool listDownloaded;        // while a reload follows its command's own download
     int lastMinute;
     char selectedName[TEXT_SIZE];
+    // The list lacks the zone named by selectedName and shows its first in its place: the
+    // name is kept (in memory and in the settings file) until the user chooses another.
+    bool rememberedMissing;
     char rcPath[PATH_SIZE];
     char iniPath[PATH_SIZE];
     char onlinePath[PATH_SIZE];
     ListFileStamp listStamp;
     DWORD listLookedAt;     // GetTickCount of the last look at the list file
+    DWORD listLooks;        // looks at the list file since the start
     Menu* contextMenu;
     Settings settings;
     WorldTimeList list;

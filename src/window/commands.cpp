@@ -34,11 +34,13 @@ static void ChangeTo(const char* name) {
     WorldTimeEntry* found = FindEntry(&gState.list, name);
     if (!found) {
         static char notFound[TEXT_SIZE];
-        snprintf(notFound, sizeof notFound, "Zonaro -> Could not find \"%s\"!", name);
+        char shown[TEXT_SIZE];
+        snprintf(notFound, sizeof notFound, "Zonaro -> Could not find \"%s\"!",
+                 ListTextForHost(name, shown, sizeof shown));
         SendStatusText(notFound);
         return;
     }
-    SelectZone(found);
+    ChooseZone(found);
     SaveSelectedName(found->name);
     static char selected[TEXT_SIZE];
     char shown[TEXT_SIZE];

@@ -8,20 +8,29 @@
 #include "window/tooltip.h"
 
 // An error box shown by a download inside the reload runs its own message loop; a command
-// arriving through it must not start a second reload over the half-built chain.
+// arriving through it, or a look of the watcher, must not start a second reload over the
+// half-built chain.
 static bool gReloading = false;
 
-void ReloadWorldTimes() {
-    if (gReloading) return;
+// fresh, when given, is the chain already read (the watcher's); else the list of the current
+// mode is loaded as a start loads it.
+static void Reload(WorldTimeList* fresh) {
     gReloading = true;
     gState.listEmpty = true;
-    if (gState.list.current) {
-        SaveSelectedName(gState.list.current->name);
-        CopyText(gState.selectedName, sizeof gState.selectedName, gState.list.current->name);
+    if (const char* chosen = ChosenZoneName()) {
+        SaveSelectedName(chosen);
+        CopyText(gState.selectedName, sizeof gState.selectedName, chosen);
     }
     ClearList(&gState.list);
-    if (LoadWorldTimes()) {
-        SelectZone(RememberedEntry());
+    bool found;
+    if (fresh) {
+        gState.list = *fresh;
+        found = gState.list.head != NULL;
+    } else {
+        found = LoadWorldTimes();
+    }
+    if (found) {
+        SelectRememberedZone();
         gState.forceRefresh = true;
         UpdateClockAndTip();
         Relayout();
@@ -35,4 +44,16 @@ void ReloadWorldTimes() {
         Repaint();
     }
     gReloading = false;
+}
+
+void ReloadWorldTimes() {
+    if (!gReloading) Reload(NULL);
+}
+
+// Never a download, a switch of mode or an example list: a file the watcher cannot read
+// leaves everything as it is.
+void ReloadChangedList() {
+    if (gReloading) return;
+    WorldTimeList fresh = {NULL, NULL, NULL};
+    if (ReadListInUse(&fresh)) Reload(&fresh);
 }

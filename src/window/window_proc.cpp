@@ -48,7 +48,7 @@ static LRESULT OnDisplayChange() {
 // A double-click is an explicit choice, so it is stored and announced.
 static LRESULT OnDoubleClick() {
     if (!gState.list.head) return 0;
-    SelectZone(NextEntry(&gState.list));
+    ChooseZone(NextEntry(&gState.list));
     const char* name = gState.list.current->name;
     SaveSelectedName(name);
     static char status[TEXT_SIZE];
@@ -61,14 +61,14 @@ static LRESULT OnDoubleClick() {
 // One entry per message whatever the rotation; a rotation of 0 counts as away from the user.
 static LRESULT OnMouseWheel(WPARAM wParam) {
     if (!gState.list.head) return 0;
-    SelectZone((short)HIWORD(wParam) < 0 ? NextEntry(&gState.list) : PreviousEntry(&gState.list));
+    ChooseZone((short)HIWORD(wParam) < 0 ? NextEntry(&gState.list) : PreviousEntry(&gState.list));
     return 0;
 }
 
 // While the list is being rebuilt (or has no entry) neither timer may touch it. The list file
 // is watched all the same: an edit may be what fills an empty list.
 static LRESULT OnTimer(WPARAM timer) {
-    if (timer == CLOCK_TIMER && ListFileChanged()) ReloadWorldTimes();
+    if (timer == CLOCK_TIMER && ListFileChanged()) ReloadChangedList();
     if (gState.listEmpty) return 0;
     if (timer == CLOCK_TIMER) {
         UpdateClockAndTip();

@@ -49,12 +49,3 @@ TEST(Encoding, CharactersAreCountedAndCutWhole) {
         EXPECT_EQ(CharacterPrefixBytes(r.text, r.prefix), r.prefixBytes);
     }
 }
-
-TEST(Encoding, Utf16MarksEitherWay) {
-    EXPECT_TRUE(StartsWithUtf16Mark("\xFF\xFE*"));
-    EXPECT_TRUE(StartsWithUtf16Mark("\xFE\xFF"));
-    EXPECT_FALSE(StartsWithUtf16Mark("\xFF"));
-    EXPECT_FALSE(StartsWithUtf16Mark("\xEF\xBB\xBF*WorldTime"));
-    EXPECT_FALSE(StartsWithUtf16Mark("*WorldTime"));
-    EXPECT_FALSE(StartsWithUtf16Mark(""));
-}

@@ -249,6 +249,7 @@ TEST(ListCheck, Utf16IsToldFromItsFirstBytes) {
         {"UTF-8 with its mark", "\xef\xbb\xbf*WorldTime S\xc3\xa3o_Paulo - 3 BR", LIST_BYTES},
         {"a zero byte in a line", std::string("*WorldTime Nul\0 + 1 EU\n", 23), LIST_BYTES},
         {"too short to tell", std::string("*\0", 2), LIST_BYTES},
+        {"half a mark", "\xff", LIST_BYTES},
         {"empty", "", LIST_BYTES},
     };
     for (const auto& row : rows) {

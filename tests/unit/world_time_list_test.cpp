@@ -215,6 +215,24 @@ TEST_F(Chain, FindEntryIgnoresCaseAndTakesTheEarlier) {
     }
 }
 
+// Beyond ASCII a name folds by Unicode's simple case folding, accents kept.
+TEST_F(Chain, FindEntryFoldsCaseBeyondAscii) {
+    WorldTimeEntry* zurich = Add("Z\xC3\xBCrich");            // Zürich
+    WorldTimeEntry* athens = Add("\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1");   // Αθήνα
+    struct Row { const char* name; WorldTimeEntry* found; } rows[] = {
+        {"Z\xC3\x9CRICH", zurich},                                // ZÜRICH
+        {"z\xC3\xBCrich", zurich},
+        {"ZURICH", nullptr},                                     // the accent counts
+        {"\xCE\xB1\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", athens},        // αθήνα
+        {"\xCE\x91\xCE\x98\xCE\x89\xCE\x9D\xCE\x91", athens},        // ΑΘΉΝΑ
+        {"\xCE\x91\xCE\x98\xCE\x97\xCE\x9D\xCE\x91", nullptr},       // ΑΘΗΝΑ, without its tonos
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(FindEntry(&list, r.name), r.found);
+    }
+}
+
 TEST_F(Chain, ClearListLeavesNothing) {
     ClearList(&list);  // an empty chain is fine
     EXPECT_EQ(list.head, nullptr);

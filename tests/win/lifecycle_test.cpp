@@ -396,7 +396,7 @@ TEST(Stop, WritesPositionWhenFloatingAndTheCurrentName) {
         HWND w = gState.pluginWindow;
         gState.settings.x = 123;   // as a drag of the window leaves them
         gState.settings.y = 45;
-        if (r.movedTo) gState.list.current = FindEntry(&gState.list, r.movedTo);
+        if (r.movedTo) ChooseZone(FindEntry(&gState.list, r.movedTo));   // as the wheel chooses
         std::string rc = gState.rcPath;
         c.Stop();
         EXPECT_EQ(ReadInt(rc.c_str(), "zonaro.x:", -1), r.x);

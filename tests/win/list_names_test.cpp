@@ -72,10 +72,41 @@ TEST(ListNames, MenuTitlesAndStatusTextsAreAnsiWhileCommandsKeepTheListsBytes) {
     EXPECT_TRUE(HostLogHas("status Zonaro -> S\xE3o_Paulo selected!"));
 }
 
+// Names are found without case by Unicode's folding, accents kept, and a name not found is
+// quoted in ANSI text as a found one is announced.
+TEST(ListNames, ChangeToFoldsCaseBeyondAsciiAndQuotesInAnsi) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the expected texts are Windows-1252 text";
+    const char* const zurich = "Z\xC3\xBCrich";
+    struct Row { const char* argument; const char* current; const char* status; } rows[] = {
+        {"Z\xC3\x9CRICH", zurich, "Z\xFCrich selected!"},                       // ZÜRICH
+        {"KRAK\xC3\x93W", kKrakow, "Krak\xF3w selected!"},                     // KRAKÓW
+        {"\xC5\x82\xC3\x93" "D\xC5\xB9", kLodz, "L\xF3" "dz selected!"},           // łÓDŹ
+        {"ZURICH", nullptr, "Could not find \"ZURICH\"!"},
+        {"Z\xC3\xBCrich_x", nullptr, "Could not find \"Z\xFCrich_x\"!"},
+        {"Z\xFCRICH", nullptr, "Could not find \"Z\xFCRICH\"!"},                // ANSI: not the UTF-8 name
+    };
+    Started s;
+    s.Start(ListOf({kSaoPaulo, zurich, kKrakow, kLodz}), kSaoPaulo);
+    if (testing::Test::HasFatalFailure()) return;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.status);
+        HostClearLog();
+        const WorldTimeEntry* before = gState.list.current;
+        HostBroadcast((std::string("@Zonaro ChangeTo ") + r.argument).c_str());
+        EXPECT_EQ(HostEvents(), (std::vector<std::string>{"broadcast @Zonaro ChangeTo " + std::string(r.argument),
+                                                          std::string("status Zonaro -> ") + r.status}));
+        if (r.current) {
+            EXPECT_STREQ(gState.list.current->name, r.current);
+        } else {
+            EXPECT_EQ(gState.list.current, before);
+        }
+    }
+}
+
 // The host's reader reads bytes, so a UTF-16 list is not read; its user is told how to save it.
 // A UTF-8 list with its byte order mark is read as any other.
 TEST(ListNames, AUtf16ListIsNamedInAStatusTextAndAUtf8OneIsRead) {
-    std::string utf16le("\xFF\xFE", 2), utf16be("\xFE\xFF", 2);
+    std::string utf16le, utf16be;
     for (char c : std::string("*WorldTime Oslo + 1 EU\r\n")) {
         utf16le += c;
         utf16le += '\0';
@@ -84,12 +115,15 @@ TEST(ListNames, AUtf16ListIsNamedInAStatusTextAndAUtf8OneIsRead) {
     }
     const char* const told = "status Zonaro -> zonaro.ini is saved as UTF-16 (Unicode): save it as UTF-8 or ANSI!";
     struct Row { std::string list; bool told; const char* first; } rows[] = {
+        {"\xFF\xFE" + utf16le, true, nullptr},
+        {"\xFE\xFF" + utf16be, true, nullptr},
+        // Without a byte order mark, as some editors save it: told alike.
         {utf16le, true, nullptr},
         {utf16be, true, nullptr},
         {"\xEF\xBB\xBF" + ListOf({kSaoPaulo}), false, kSaoPaulo},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.list.substr(0, 3));
+        SCOPED_TRACE(testing::PrintToString(r.list.substr(0, 4)));
         PluginCase c;
         c.Open();
         ASSERT_TRUE(c.WriteIni(r.list));

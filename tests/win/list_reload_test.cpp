@@ -280,4 +280,55 @@ TEST(ListReload, AnErrorBoxDuringTheDownloadMeetsAnEmptyGuardedChain) {
     EXPECT_FALSE(c.FileExists("online.ini"));
 }
 
+// What the watcher met while a box stayed open inside a reload.
+struct HeldBox {
+    bool wrote = false;
+    DWORD looksWhenWritten = 0;
+    DWORD looksWhenClosed = 0;
+    std::string onlinePath;
+};
+HeldBox gHeld;
+
+// Inside the box, another program puts an online copy in place: a look of the watcher that
+// took it up would rebuild the chain under the reload.
+void CALLBACK WriteOnlineCopyFromTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (!InsideBox()) return;
+    if (!gHeld.wrote) {
+        gHeld.wrote = HostWriteFile(gHeld.onlinePath, "*WorldTime shared + 2 EU\r\n");
+        gHeld.looksWhenWritten = gState.listLooks;
+    }
+    gHeld.looksWhenClosed = gState.listLooks;
+    (void)timer;
+}
+
+// The box stays open for 5 s, long enough for two looks of the watcher: one reload, one box,
+// and the list whole after it.
+TEST(ListReload, LooksOfTheWatcherInsideAnErrorBoxLeaveTheReloadAlone) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    PluginCase c;
+    c.options.logReads = true;
+    StartWithList(c, kThreeZones, "beta");
+    std::string url = LoopbackUrl("status=503&body=busy");
+    CopyText(gState.settings.onlineUrl, sizeof gState.settings.onlineUrl, url.c_str());
+    gHeld = HeldBox();
+    gHeld.onlinePath = c.Path("online.ini");
+    UINT_PTR writer = SetTimer(NULL, 0, 100, WriteOnlineCopyFromTheBox);
+    HostHoldErrorBoxes(5000);
+    HostClearLog();
+    HostBroadcast("@Zonaro ToggleOnlineMode");
+    KillTimer(NULL, writer);
+
+    EXPECT_TRUE(gHeld.wrote);
+    EXPECT_GE(gHeld.looksWhenClosed - gHeld.looksWhenWritten, 1u);   // the watcher looked meanwhile
+    EXPECT_EQ(HostLogCount("errorbox "), 1);
+    EXPECT_EQ(HostLogCount("open "), 1);   // the local list, once, after the failed download
+    EXPECT_EQ(HostLogCount("open " + c.Path("zonaro.ini")), 1);
+    EXPECT_FALSE(gState.settings.online);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    ASSERT_NE(gState.list.current, nullptr);
+    EXPECT_STREQ(gState.list.current->name, "beta");
+    EXPECT_FALSE(gState.listEmpty);
+    EXPECT_TRUE(AllTimesFilled());
+}
+
 }  // namespace
