@@ -23,7 +23,7 @@ function(zonaro_package arch)
   set(ZONARO_PACKAGE_ARCH ${arch})
   configure_file(${CMAKE_SOURCE_DIR}/docs/package/readme.txt.in
                  ${CMAKE_BINARY_DIR}/package/readme.txt @ONLY NEWLINE_STYLE CRLF)
-  install(TARGETS zonaro RUNTIME DESTINATION zonaro)
+  install(TARGETS zonaro zonaro-fetch RUNTIME DESTINATION zonaro)
   install(FILES ${CMAKE_SOURCE_DIR}/docs/Zonaro.html ${CMAKE_SOURCE_DIR}/docs/sample/zonaro.ini
                 ${CMAKE_BINARY_DIR}/package/readme.txt
           DESTINATION zonaro)

@@ -59,9 +59,9 @@ void HostPump(int ms)
 }
 
 // The anchor's build path is a Unix path when the tests run under Wine.
-static void AnchorPath(char* path, size_t size)
+// A file of the build tree by its Windows name.
+static void BuiltPath(char* path, size_t size, const char* anchor)
 {
-    const char* anchor = ZONARO_ANCHOR_DLL;
     if (anchor[0] == '/') {
         CopyText(path, size, "Z:");
         AppendText(path, size, anchor);
@@ -88,10 +88,17 @@ HMODULE HostMakePluginFolder(std::string* folder)
     if (!made) return NULL;
     char anchor[MAX_PATH];
     char copy[MAX_PATH];
-    AnchorPath(anchor, sizeof anchor);
+    BuiltPath(anchor, sizeof anchor, ZONARO_ANCHOR_DLL);
     HMODULE module = NULL;
     if (JoinPath(copy, sizeof copy, path, "zonaro.dll") && CopyFileA(anchor, copy, FALSE))
         module = LoadLibraryA(copy);
+    // The download helper, found beside the plugin.
+    char helper[MAX_PATH];
+    BuiltPath(helper, sizeof helper, ZONARO_FETCH_EXE);
+    if (module && (!JoinPath(copy, sizeof copy, path, "zonaro-fetch.exe") || !CopyFileA(helper, copy, FALSE))) {
+        FreeLibrary(module);
+        module = NULL;
+    }
     if (!module) {
         HostRemovePluginFolder(NULL, path);
         return NULL;

@@ -2,7 +2,6 @@
 #include "plugin/plugin.h"
 
 #include "config/config.h"
-#include "config/download_bounds.h"
 #include "state/plugin_state.h"
 #include "state/services.h"
 #include "window/tooltip.h"
@@ -49,13 +48,11 @@ static bool RegisterPluginClass(HINSTANCE module) {
     return RegisterClassA(&windowClass) != 0;
 }
 
-// Releases, in the order a failed window creation needs, what the start has acquired so far;
-// a download it gave up on is settled as the stop settles one, before the host can unload us.
+// Releases, in the order a failed window creation needs, what the start has acquired so far.
 static void UndoStart() {
     ClearList(&gState.list);
     FreeStyle();
     UnregisterClassA(ZONARO_NAME, gState.moduleHandle);
-    SettleDownloads();
 }
 
 // Layered windows work on every NT from version 5 on, so later systems count as supported too.
@@ -146,7 +143,4 @@ extern "C" void endPlugin(HINSTANCE module) {
         DelMenu(gState.contextMenu);
         gState.contextMenu = NULL;
     }
-    // A download given up on may still have a worker of WinINet's that calls back into this
-    // module; it must be done before the host can unload it.
-    SettleDownloads();
 }

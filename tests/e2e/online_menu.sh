@@ -14,6 +14,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; echo "--- event log:"; cat "$work/events.log" 2>/dev/null || true; exit 1; }
 
 cp "$dll" "$work/zonaro.dll"
+cp "$(dirname "$dll")/zonaro-fetch.exe" "$work/"
 printf '%s\r\n' "*WorldTime local + 3 EU" >"$work/zonaro.ini"
 # The shared list the server hands out: two zones, CR LF line ends, URL-escaped.
 shared='%2AWorldTime+Shared_Tokyo+%2B+9+JP%0D%0A%2AWorldTime+Shared_Lima+-+5+PE%0D%0A'
@@ -45,7 +46,7 @@ cp "$work/online.ini" "$work/online.before"
 sed -i "s|^zonaro.online.url: .*|zonaro.online.url: http://127.0.0.1:$ZONARO_HTTP_PORT/online.ini?status=404\&body=gone\r|" "$work/zonaro.rc"
 printf '%s\n' "wait 200" "menu 0 choose @Zonaro Synchronize" "wait 1200" "menu 0" >"$work/run2.script"
 run_quarn --script "$work/run2.script" "$work/zonaro.dll"
-grep -qxF "errorbox Zonaro 1.1b7|Synchronization failed! [HTTP 404]   \\nhttp://127.0.0.1:$ZONARO_HTTP_PORT/online.ini?status=404&body=gone|host" \
+grep -qxF "errorbox Zonaro 1.1b7|Synchronization failed! [HTTP 404]   \\nhttp://127.0.0.1:$ZONARO_HTTP_PORT/online.ini?status=404&body=gone\\nThe list is not on the server: check the URL.|host" \
   "$work/events.log" || fail "no 404 box naming the URL"
 cmp -s "$work/online.before" "$work/online.ini" || fail "the old copy was replaced by the error page"
 grep -q '^menu | *item Shared_Tokyo|' "$work/events.log" || fail "the shared zones are gone after a failed download"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real zonaro.dll in Quarn.exe gives up a connection its server never accepts, and the
-# host unloads it while WinINet's worker still holds that request. Once the server lets the
-# connection through, the worker goes on and its last notices call into the module: it must
-# still be loaded, so Quarn.exe runs on and ends normally.
+# host unloads it. The give-up ended the download's helper, and with it its connection: once
+# the server lets connections through, none of ours comes, the module was unloaded, and
+# Quarn.exe ends normally.
 # Usage: online_unload.sh QUARN_EXE ZONARO_DLL SOURCE_DIR
 set -euo pipefail
 quarn="$1"; dll="$2"; src="$3"
@@ -21,12 +21,13 @@ fail() { echo "FAIL: $*"; echo "--- event log:"; cat "$work/events.log" 2>/dev/n
 control="http://127.0.0.1:$ZONARO_HTTP_PORT"
 
 cp "$dll" "$work/zonaro.dll"
+cp "$(dirname "$dll")/zonaro-fetch.exe" "$work/"
 printf '%s\r\n' "*WorldTime local + 3 EU" >"$work/zonaro.ini"
 printf '%s\r\n' "*WorldTime old + 1 EU" >"$work/online.ini"
 printf '%s\r\n' "zonaro.online: false" "zonaro.online.url: http://127.0.0.1:$ZONARO_SILENT_PORT/online.ini" \
   >"$work/zonaro.rc"
 # The connect bound ends the download after 10 s; the host unloads the plugin right after
-# the box and keeps running while the system retries the connection (next at 15 s).
+# the box and keeps running while a connection that went on would be retried (next at 15 s).
 cat >"$work/run.script" <<SCRIPT
 wait 200
 broadcast @Zonaro Synchronize
@@ -34,7 +35,7 @@ stop
 wait 10000
 SCRIPT
 
-box="errorbox Zonaro 1.1b7|Synchronization failed! [ConnectTimeout]   \\nhttp://127.0.0.1:$ZONARO_SILENT_PORT/online.ini|host"
+box="errorbox Zonaro 1.1b7|Synchronization failed! [ConnectTimeout]   \\nhttp://127.0.0.1:$ZONARO_SILENT_PORT/online.ini\\nThe server does not answer: check the URL, or try again later.|host"
 # Lets the silent port accept once the plugin has been unloaded.
 (
   for _ in $(seq 600); do
@@ -54,8 +55,8 @@ watcher=""
 
 [ -e "$work/released" ] || fail "the connect bound never ended the download"
 accepted="$(curl -s "$control/silent-accepted")"
-[ "${accepted:-0}" -ge 1 ] || fail "WinINet never went on with the connection after the stop"
+[ "${accepted:-1}" -eq 0 ] || fail "the given-up connection went on after the give-up ($accepted accepted)"
 expect_in_order "$box" "unsubscribe 10103,10901,0"
-grep -q '^module stays loaded .*zonaro.dll$' "$work/events.log" || fail "the host unloaded the module WinINet still calls"
+grep -q '^module unloaded .*zonaro.dll$' "$work/events.log" || fail "the host could not unload the module"
 tr -d '\r' <"$work/online.ini" | grep -qx '\*WorldTime old + 1 EU' || fail "the old copy was not kept"
 echo "online_unload: ok"

@@ -7,7 +7,7 @@ import sys
 
 # Top to bottom. The clock tick is the one Win32 file of clock/; the rest of clock/ is portable.
 LAYERS = [
-    ["plugin"],
+    ["plugin", "fetch"],
     ["window"],
     ["config", "clock/clock_tick", "clock/clock"],
     ["state"],

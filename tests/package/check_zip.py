@@ -123,7 +123,7 @@ def check_template(text):
 
 def check_rollout(args, folder, out):
     """The recipe as an admin follows it: the checked sample list published on nginx, the
-    template with its URL line pointed there put beside the zip's zonaro.dll, no other file:
+    template with its URL line pointed there put beside the zip's zonaro.dll and its helper, no other file:
     the clock's first start downloads the team list and shows its zones, without a box."""
     root = os.environ.get("ZONARO_NGINX_ROOT", "")
     port = os.environ.get("ZONARO_NGINX_PORT", "")
@@ -135,8 +135,9 @@ def check_rollout(args, folder, out):
         f.write(published)
     machine = os.path.join(out, "machine")
     os.makedirs(machine)
-    with open(os.path.join(folder, "zonaro.dll"), "rb") as f, open(os.path.join(machine, "zonaro.dll"), "wb") as g:
-        g.write(f.read())
+    for name in ("zonaro.dll", "zonaro-fetch.exe"):
+        with open(os.path.join(folder, name), "rb") as f, open(os.path.join(machine, name), "wb") as g:
+            g.write(f.read())
     template = open(os.path.join(folder, "server", "zonaro.rc"), "rb").read().decode("ascii")
     url = "http://127.0.0.1:%s/full/online.ini" % port
     rc = re.sub(r"(?m)^zonaro\.online\.url: .*$", "zonaro.online.url: " + url + "\r", template)

@@ -264,7 +264,8 @@ TEST(ListReload, AnErrorBoxDuringTheDownloadMeetsAnEmptyGuardedChain) {
     SetTimer(gState.pluginWindow, CLOCK_TIMER, 250, NULL);
     KillTimer(gState.pluginWindow, CYCLE_TIMER);
 
-    EXPECT_TRUE(HostLogHas("errorbox Zonaro 1.1b7|Synchronization failed! [HTTP 503]   \\n" + url + "|host"));
+    EXPECT_TRUE(HostLogHas("errorbox Zonaro 1.1b7|Synchronization failed! [HTTP 503]   \\n" + url +
+                           "\\nThe server has a fault: try again later, or tell the server's admin.|host"));
     EXPECT_GT(gBox.timers, 0);
     EXPECT_GT(gBox.paints, 0);
     EXPECT_EQ(gBox.touchedChain, 0);

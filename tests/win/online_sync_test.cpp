@@ -4,12 +4,13 @@
 #include <windows.h>
 #include <psapi.h>
 #include <wincrypt.h>
-#include <wininet.h>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "config/config.h"
 #include "config/download_bounds.h"
+#include "config/download_words.h"
 #include "state/plugin_state.h"
 #include "tests/win/support/loopback_server.h"
 #include "tests/win/support/plugin_case.h"
@@ -26,56 +27,81 @@ struct LimitsGuard {
     ~LimitsGuard() { gDownloadLimits = saved; }
 };
 
-// WinINet handles opened and closed by the plugin, counted through its import entries.
-int gInternetOpened = 0;
-int gInternetClosed = 0;
-void* gRealOpen;
-void* gRealConnect;
-void* gRealRequest;
-void* gRealClose;
-HINTERNET Counted(HINTERNET h) {
-    if (h) gInternetOpened++;
-    return h;
-}
-HINTERNET WINAPI CountedOpen(LPCSTR a, DWORD b, LPCSTR c, LPCSTR d, DWORD e) {
-    return Counted(((HINTERNET(WINAPI*)(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD))gRealOpen)(a, b, c, d, e));
-}
-HINTERNET WINAPI CountedConnect(HINTERNET a, LPCSTR b, INTERNET_PORT c, LPCSTR d, LPCSTR e, DWORD f, DWORD g,
-                                DWORD_PTR h) {
-    return Counted(((HINTERNET(WINAPI*)(HINTERNET, LPCSTR, INTERNET_PORT, LPCSTR, LPCSTR, DWORD, DWORD,
-                                        DWORD_PTR))gRealConnect)(a, b, c, d, e, f, g, h));
-}
-HINTERNET WINAPI CountedRequest(HINTERNET a, LPCSTR b, LPCSTR c, LPCSTR d, LPCSTR e, LPCSTR* f, DWORD g,
-                                DWORD_PTR h) {
-    return Counted(((HINTERNET(WINAPI*)(HINTERNET, LPCSTR, LPCSTR, LPCSTR, LPCSTR, LPCSTR*, DWORD,
-                                        DWORD_PTR))gRealRequest)(a, b, c, d, e, f, g, h));
-}
-BOOL WINAPI CountedClose(HINTERNET h) {
-    BOOL ok = ((BOOL(WINAPI*)(HINTERNET))gRealClose)(h);
-    if (ok) gInternetClosed++;
+// The download's own handles (its pipe, the helper's process and thread), counted through
+// the program's import entries: each one opened is closed, the helper has ended, and none
+// is open any more when the box comes up.
+std::set<HANDLE> gOpenHandles;
+std::vector<DWORD> gHelpers;
+int gHandlesOpened = 0;
+int gOpenAtTheBox = -1;
+void* gRealPipe;
+void* gRealCreateProcess;
+void* gRealCloseHandle;
+void* gRealMessageBox;
+BOOL WINAPI CountedPipe(PHANDLE reader, PHANDLE writer, LPSECURITY_ATTRIBUTES a, DWORD size) {
+    BOOL ok = ((BOOL(WINAPI*)(PHANDLE, PHANDLE, LPSECURITY_ATTRIBUTES, DWORD))gRealPipe)(reader, writer, a, size);
+    if (ok) {
+        gOpenHandles.insert(*reader);
+        gOpenHandles.insert(*writer);
+        gHandlesOpened += 2;
+    }
     return ok;
+}
+BOOL WINAPI CountedCreateProcess(LPCSTR a, LPSTR b, LPSECURITY_ATTRIBUTES c, LPSECURITY_ATTRIBUTES d, BOOL e, DWORD f,
+                                 LPVOID g, LPCSTR h, LPSTARTUPINFOA i, LPPROCESS_INFORMATION started) {
+    BOOL ok = ((BOOL(WINAPI*)(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCSTR,
+                              LPSTARTUPINFOA, LPPROCESS_INFORMATION))gRealCreateProcess)(a, b, c, d, e, f, g, h, i, started);
+    if (ok) {
+        gOpenHandles.insert(started->hProcess);
+        gOpenHandles.insert(started->hThread);
+        gHandlesOpened += 2;
+        gHelpers.push_back(started->dwProcessId);
+    }
+    return ok;
+}
+BOOL WINAPI CountedCloseHandle(HANDLE h) {
+    BOOL ok = ((BOOL(WINAPI*)(HANDLE))gRealCloseHandle)(h);
+    if (ok) gOpenHandles.erase(h);
+    return ok;
+}
+int WINAPI CountedMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    gOpenAtTheBox = (int)gOpenHandles.size();
+    return ((int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT))gRealMessageBox)(owner, text, caption, type);
+}
+
+// Whether a helper started in this test still runs.
+bool AHelperRuns() {
+    for (DWORD id : gHelpers) {
+        HANDLE p = OpenProcess(SYNCHRONIZE, FALSE, id);
+        if (!p) continue;
+        bool running = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
+        CloseHandle(p);
+        if (running) return true;
+    }
+    return false;
 }
 
 struct HandleCounting {
     HandleCounting() {
-        gInternetOpened = gInternetClosed = 0;
-        gRealOpen = ReplaceImport("wininet.dll", "InternetOpenA", (void*)CountedOpen);
-        gRealConnect = ReplaceImport("wininet.dll", "InternetConnectA", (void*)CountedConnect);
-        gRealRequest = ReplaceImport("wininet.dll", "HttpOpenRequestA", (void*)CountedRequest);
-        gRealClose = ReplaceImport("wininet.dll", "InternetCloseHandle", (void*)CountedClose);
+        gOpenHandles.clear();
+        gHelpers.clear();
+        gHandlesOpened = 0;
+        gOpenAtTheBox = -1;
+        gRealPipe = ReplaceImport("kernel32.dll", "CreatePipe", (void*)CountedPipe);
+        gRealCreateProcess = ReplaceImport("kernel32.dll", "CreateProcessA", (void*)CountedCreateProcess);
+        gRealCloseHandle = ReplaceImport("kernel32.dll", "CloseHandle", (void*)CountedCloseHandle);
+        gRealMessageBox = ReplaceImport("user32.dll", "MessageBoxA", (void*)CountedMessageBox);
         StartResourceCounting();
         files = CurrentResourceCounts().files;
-        unsettled = UnsettledDownloads();
     }
     ~HandleCounting() {
-        ReplaceImport("wininet.dll", "InternetOpenA", gRealOpen);
-        ReplaceImport("wininet.dll", "InternetConnectA", gRealConnect);
-        ReplaceImport("wininet.dll", "HttpOpenRequestA", gRealRequest);
-        ReplaceImport("wininet.dll", "InternetCloseHandle", gRealClose);
-        StopResourceCounting();
+        StopResourceCounting();   // first: its entries lead to ours
+        ReplaceImport("kernel32.dll", "CreatePipe", gRealPipe);
+        ReplaceImport("kernel32.dll", "CreateProcessA", gRealCreateProcess);
+        ReplaceImport("kernel32.dll", "CloseHandle", gRealCloseHandle);
+        ReplaceImport("user32.dll", "MessageBoxA", gRealMessageBox);
     }
     int files;
-    int unsettled;   // downloads WinINet still held before
 };
 
 // A started plugin (offline, an old "online.ini" beside it) whose URL is url.
@@ -89,10 +115,11 @@ void StartWith(PluginCase& c, const std::string& url, bool withOldCopy = true) {
     HostClearLog();
 }
 
-// The box: its first line as it always was, the URL the download was made from after it.
+// The box: its first line as it always was, the URL that failed after it, then what to do.
 std::string FailureBox(const char* word, const std::string& url) {
     std::string shown = url.size() > 200 ? url.substr(0, 200) + "..." : url;   // a long one's start
-    return std::string("errorbox Zonaro 1.1b7|Synchronization failed! [") + word + "]   \\n" + shown + "|host";
+    return std::string("errorbox Zonaro 1.1b7|Synchronization failed! [") + word + "]   \\n" + shown + "\\n" +
+           AdviceFor(word) + "|host";
 }
 
 // One download and everything it must leave behind: the result, the stored bytes, the one
@@ -104,6 +131,7 @@ struct Expect {
     DWORD boundMs = 0;        // the limit that ends it (not before), 0 for none
     long long requests = 0;   // the server was asked this many times, 0 for any
     long long minSent = 0;    // bytes the server had sent when the client went, at least
+    std::string hop = "";     // the URL the box names when not the one asked for
 };
 
 SIZE_T CommittedBytes() {
@@ -158,17 +186,19 @@ void CheckDownload(PluginCase& c, const Expect& e) {
     EXPECT_EQ(events[0], "status Zonaro -> Synchronizing...");
     if (e.failure) {
         EXPECT_EQ(HostLogCount("errorbox "), 1);
-        EXPECT_TRUE(HostLogHas(FailureBox(e.failure, gState.settings.onlineUrl))) << events.back();
+        EXPECT_TRUE(HostLogHas(FailureBox(e.failure, e.hop.empty() ? gState.settings.onlineUrl : e.hop))) << events.back();
         EXPECT_EQ(HostLogCount("status "), 1);   // the start stays the last status text
     } else {
         EXPECT_EQ(HostLogCount("errorbox "), 0) << events.back();
         EXPECT_EQ(events.back(), "status Zonaro -> Synchronization complete!");
     }
-    EXPECT_EQ(gInternetClosed, gInternetOpened);
-    if (!e.failure || strcmp(e.failure, "UrlTooLong") != 0) { EXPECT_GE(gInternetOpened, 1); }   // else none opened
+    EXPECT_TRUE(gOpenHandles.empty()) << gOpenHandles.size() << " of the download's handles left open";
+    EXPECT_FALSE(AHelperRuns());
+    // Else nothing was started.
+    bool fetched = !e.failure || (strcmp(e.failure, "UrlTooLong") != 0 && strcmp(e.failure, "CreateFile") != 0);
+    EXPECT_EQ(gHandlesOpened, fetched ? 4 : 0);
+    if (e.failure) { EXPECT_EQ(gOpenAtTheBox, 0) << "the box came up before the download was closed"; }
     EXPECT_EQ(CurrentResourceCounts().files, counting.files);
-    // A download's one event stays only with a request WinINet still holds.
-    EXPECT_EQ(CurrentResourceCounts().events, UnsettledDownloads() - counting.unsettled);
     if (!e.ok) ExpectNothingMore();
 }
 
@@ -193,7 +223,7 @@ TEST(OnlineSync, AnswersOfTheServer) {
         {"404 with a page", "status=404&body=" + QueryEscape("<html>not here</html>"), {false, kOldList, "HTTP 404"}},
         {"500 with a page", "status=500&body=" + QueryEscape("<html>broken</html>"), {false, kOldList, "HTTP 500"}},
         {"a redirect to a missing list", "status=301&redirect=" + QueryEscape("/gone?status=404"),
-         {false, kOldList, "HTTP 404"}},
+         {false, kOldList, "HTTP 404", 0, 2, 0, "http://127.0.0.1:" + std::to_string(LoopbackPort("HTTP")) + "/gone?status=404"}},
         {"a body cut off mid-way", "gen=50000&cut=20000", {false, kOldList, "InternetReadFile"}},
         {"a body cut off before the first byte", "gen=50000&cut=0", {false, kOldList, "InternetReadFile"}},
     };
@@ -207,16 +237,16 @@ TEST(OnlineSync, ServersThatCannotBeReached) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
     char refused[64];
     snprintf(refused, sizeof refused, "http://127.0.0.1:%d/online.ini", LoopbackPort("CLOSED"));
-    struct Row { const char* what; std::string url; } rows[] = {
-        {"connection refused", refused},
-        {"a certificate that cannot be verified", LoopbackUrl("body=" + QueryEscape(kSharedList), true)},
-        {"not a URL", "no such thing"},
-        {"an ftp URL to the server", "ftp://127.0.0.1:" + std::to_string(LoopbackPort("HTTP")) + "/online.ini"},
-        {"a file URL", "file:///C:/windows/win.ini"},
+    struct Row { const char* what; std::string url; const char* word; } rows[] = {
+        {"connection refused", refused, "CannotConnect"},
+        {"a certificate that cannot be verified", LoopbackUrl("body=" + QueryEscape(kSharedList), true), "Certificate"},
+        {"not a URL", "no such thing", "BadUrl"},
+        {"an ftp URL to the server", "ftp://127.0.0.1:" + std::to_string(LoopbackPort("HTTP")) + "/online.ini", "BadUrl"},
+        {"a file URL", "file:///C:/windows/win.ini", "BadUrl"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        DownloadFrom(r.url, {false, kOldList, "InternetOpenUrl"});
+        DownloadFrom(r.url, {false, kOldList, r.word});
     }
 }
 
@@ -230,7 +260,7 @@ TEST(OnlineSync, AnswersThatAreNoList) {
         {"five redirects", "hops=5&gen=3000", {true, PatternBytes(3000), nullptr, 0, 6}},
         {"five redirects of every kind", "status=307&hops=1&redirect=" + QueryEscape("/a?status=308&hops=3&body=" + list),
          {true, kSharedList, nullptr, 0, 6}},
-        {"six redirects", "hops=6&gen=3000", {false, kOldList, "Redirect", 0, 6}},
+        {"six redirects", "hops=6&gen=3000", {false, kOldList, "Redirect", 0, 6, 0, LoopbackUrl("hops=1&gen=3000")}},
         {"a redirect loop", "loop=1", {false, kOldList, "Redirect", 0, 6}},
         {"a 301 without a Location", "status=301&body=moved", {false, kOldList, "HTTP 301", 0, 1}},
         {"a 300 with a Location", "status=300&redirect=" + QueryEscape("/list?body=" + list),
@@ -408,50 +438,15 @@ TEST(OnlineSync, TheShippedBounds) {
     }
 }
 
-// A download given up at a bound while WinINet's worker still waits on the server keeps its
-// record until the worker's closing notice: WinINet ends a read at its own time-out, and
-// the plugin's stop frees the record then; Wine's worker goes on with a connection the
-// server never accepts for minutes, so the stop keeps the module loaded for its notices.
-TEST(OnlineSync, AGivenUpDownloadIsLetGoOrKeepsTheModuleLoaded) {
-    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
-    std::string silent = SilentUrl();
-    LimitsGuard guard;
-    gDownloadLimits = {1500, 5000, 2000, 100000};   // the whole limit comes before a read's
-    {
-        SCOPED_TRACE("a read given up at the whole limit");
-        PluginCase c;
-        StartWith(c, LoopbackUrl("gen=1000&stall=100"));
-        CheckDownload(c, {false, kOldList, "DownloadTimeout", 2000});
-        EXPECT_EQ(UnsettledDownloads(), 1);
-        Sleep(gDownloadLimits.readMs);   // WinINet's own read time-out has ended the read
-        c.Stop();
-        EXPECT_EQ(UnsettledDownloads(), 0);
-        EXPECT_FALSE(DownloadsPinnedTheModule());
-    }
-    {
-        SCOPED_TRACE("a connection given up");
-        PluginCase c;
-        StartWith(c, silent);
-        CheckDownload(c, {false, kOldList, "ConnectTimeout", 1500});
-        EXPECT_EQ(UnsettledDownloads(), 1);
-        c.Stop();
-        EXPECT_EQ(UnsettledDownloads(), 1);
-        EXPECT_TRUE(DownloadsPinnedTheModule());
-    }
-}
-
 // A start that downloads (online, no copy), gives the download up and then cannot create its
-// window lets go of that download as the stop does: freed once WinINet is done with it, or
-// else the module stays loaded for WinINet's notices.
-TEST(OnlineSync, AFailedStartLetsGoOfItsDownloadAsTheStopDoes) {
+// window has ended its helper and closed the download's handles, as every download does.
+TEST(OnlineSync, AFailedStartEndsItsDownload) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
     LimitsGuard guard;
-    // The whole limit comes before a read's, which WinINet's own time-out ends while the
-    // failure box is up.
     gDownloadLimits = {1500, 2500, 2000, 100000};
-    struct Row { const char* what; std::string url; bool heldAfter; } rows[] = {
-        {"a read given up, ended by WinINet since", LoopbackUrl("gen=1000&stall=100"), false},
-        {"a connection given up", SilentUrl(), true},
+    struct Row { const char* what; std::string url; const char* word; } rows[] = {
+        {"a read given up", LoopbackUrl("gen=1000&stall=100"), "DownloadTimeout"},
+        {"a connection given up", SilentUrl(), "ConnectTimeout"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -459,20 +454,26 @@ TEST(OnlineSync, AFailedStartLetsGoOfItsDownloadAsTheStopDoes) {
         c.Open();
         ASSERT_TRUE(c.WriteRc(RcText({"zonaro.online: true", ("zonaro.online.url: " + r.url).c_str()})));
         ASSERT_TRUE(c.WriteIni("*WorldTime local + 3 EU\r\n"));
+        HandleCounting counting;
         HHOOK refusing = RefusePluginWindows();
         EXPECT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 1);
         UnhookWindowsHookEx(refusing);
+        EXPECT_TRUE(HostLogHas(FailureBox(r.word, r.url)));
         EXPECT_TRUE(HostLogHas("errorbox Zonaro 1.1b7|Error creating window|none"));
-        EXPECT_EQ(UnsettledDownloads(), r.heldAfter ? 1 : 0);
-        EXPECT_EQ(DownloadsPinnedTheModule(), r.heldAfter);
+        EXPECT_EQ(gHandlesOpened, 4);
+        EXPECT_TRUE(gOpenHandles.empty());
+        EXPECT_FALSE(AHelperRuns());
     }
 }
 
-// WriteFile refused, as on a full disk.
-BOOL WINAPI RefusedWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD written, LPOVERLAPPED) {
-    if (written) *written = 0;
-    SetLastError(ERROR_DISK_FULL);
-    return FALSE;
+// The temporary file opened for reading alone, so that the helper's writes into it fail.
+void* gRealCreateFile;
+HANDLE WINAPI ReadOnlyTemporaryFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES a, DWORD how,
+                                    DWORD flags, HANDLE model) {
+    size_t n = strlen(name);
+    if (n >= 10 && strcmp(name + n - 10, "online.~dl") == 0) access = GENERIC_READ;
+    return ((HANDLE(WINAPI*)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE))gRealCreateFile)(
+        name, access, share, a, how, flags, model);
 }
 
 TEST(OnlineSync, FilesThatCannotBeStored) {
@@ -499,10 +500,10 @@ TEST(OnlineSync, FilesThatCannotBeStored) {
         SCOPED_TRACE("a write that fails");
         PluginCase c;
         StartWith(c, LoopbackUrl("gen=40000"));
-        void* real = ReplaceImport("kernel32.dll", "WriteFile", (void*)RefusedWriteFile);
-        ASSERT_NE(real, nullptr);
+        gRealCreateFile = ReplaceImport("kernel32.dll", "CreateFileA", (void*)ReadOnlyTemporaryFile);
+        ASSERT_NE(gRealCreateFile, nullptr);
         CheckDownload(c, {false, kOldList, "WriteFile"});
-        ReplaceImport("kernel32.dll", "WriteFile", real);
+        ReplaceImport("kernel32.dll", "CreateFileA", gRealCreateFile);
     }
 }
 
@@ -704,7 +705,6 @@ TEST(OnlineSync, ThreeHundredDownloadsLeaveNothingBehind) {
     StopResourceCounting();
     EXPECT_EQ(failed, 0);
     EXPECT_TRUE(c.ReadFile("online.ini") == PatternBytes(300000)) << "the last body, stored whole";
-    EXPECT_EQ(UnsettledDownloads(), 0);
     ExpectSameCounts(before, after);
 }
 

@@ -1,5 +1,5 @@
 // Cracking the list's URL into the parts WinINet's connect and request take.
-#include "config/url_parts.h"
+#include "fetch/url_parts.h"
 
 #include <string.h>
 
