@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/download.h"
 #include "config/download_bounds.h"
 #include "config/download_words.h"
 #include "state/plugin_state.h"
@@ -463,6 +464,143 @@ TEST(OnlineSync, AFailedStartEndsItsDownload) {
         EXPECT_EQ(gHandlesOpened, 4);
         EXPECT_TRUE(gOpenHandles.empty());
         EXPECT_FALSE(AHelperRuns());
+    }
+}
+
+// What the request says: its path ("/" for a URL without one), a connection of its own,
+// and the validators the caller gave, each a header line.
+TEST(OnlineSync, WhatTheRequestSays) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    const std::string root = "http://127.0.0.1:" + std::to_string(LoopbackPort("HTTP"));
+    const std::string list = "body=" + QueryEscape(kSharedList);
+    struct Row {
+        const char* what;
+        std::string url;
+        const char* ifNoneMatch;
+        const char* ifModifiedSince;
+        std::string requestLine;
+        std::vector<std::string> lines;   // header lines sent
+        std::vector<std::string> absent;  // header names never sent
+    } rows[] = {
+        {"a URL without a path", root, nullptr, nullptr, "GET / HTTP/1.1", {"Connection: close"},
+         {"If-None-Match", "If-Modified-Since"}},
+        {"a path and a query", root + "/zonaro/online.ini?" + list, nullptr, nullptr,
+         "GET /zonaro/online.ini?" + list + " HTTP/1.1", {"Connection: close"}, {"If-None-Match"}},
+        {"both validators", root + "/online.ini?" + list, "\"v1\"", "Sat, 02 Jan 2027 10:00:00 GMT",
+         "GET /online.ini?" + list + " HTTP/1.1",
+         {"Connection: close", "If-None-Match: \"v1\"", "If-Modified-Since: Sat, 02 Jan 2027 10:00:00 GMT"}, {}},
+        {"a validator that would add a header line", root + "/online.ini?" + list, "\"v1\"\r\nX-Added: 1", nullptr,
+         "GET /online.ini?" + list + " HTTP/1.1", {"Connection: close"}, {"If-None-Match", "X-Added"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PluginCase c;
+        StartWith(c, r.url);
+        Download d;
+        StartDownload(&d, r.url.c_str(), r.ifNoneMatch, r.ifModifiedSince);
+        while (!AwaitDownload(&d, 50)) {
+        }
+        EXPECT_EQ(d.failure, nullptr) << d.failure;
+        std::string request = LoopbackLastRequest();
+        EXPECT_EQ(request.substr(0, request.find("\r\n")), r.requestLine);
+        for (const std::string& line : r.lines) EXPECT_NE(request.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+        for (const std::string& name : r.absent) EXPECT_EQ(request.find("\r\n" + name + ":"), std::string::npos) << name;
+    }
+}
+
+// The download that never blocks, polled to its end: it reports the answer's validators, a
+// 304 to the validators given as not modified (nothing stored, the old copy untouched), and
+// a 304 to nothing asked as a failure.
+TEST(OnlineSync, ADownloadPolledToItsEnd) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    const char* const kDate = "Sat, 02 Jan 2027 10:00:00 GMT";
+    const std::string list = "etag=" + QueryEscape("\"v1\"") + "&modified=" + QueryEscape(kDate) +
+                             "&delay=200&body=" + QueryEscape(kSharedList);
+    struct Row {
+        const char* what;
+        std::string query;
+        const char* ifNoneMatch;
+        const char* ifModifiedSince;
+        bool notModified;
+        const char* failure;
+        const char* stored;
+        const char* etag;
+        const char* lastModified;
+    } rows[] = {
+        {"a list and its validators", list, nullptr, nullptr, false, nullptr, kSharedList, "\"v1\"", kDate},
+        {"unchanged by its ETag", list, "\"v1\"", nullptr, true, nullptr, kOldList, "\"v1\"", kDate},
+        {"changed since its ETag", list, "\"v0\"", nullptr, false, nullptr, kSharedList, "\"v1\"", kDate},
+        {"unchanged by its date", list, nullptr, kDate, true, nullptr, kOldList, "\"v1\"", kDate},
+        {"changed since its date", list, nullptr, "Fri, 01 Jan 2027 10:00:00 GMT", false, nullptr, kSharedList,
+         "\"v1\"", kDate},
+        {"without validators", "delay=200&body=" + QueryEscape(kSharedList), nullptr, nullptr, false, nullptr,
+         kSharedList, "", ""},
+        {"a 304 to nothing asked", "delay=200&status=304", nullptr, nullptr, false, "HTTP 304", kOldList, "", ""},
+        {"a missing list", "delay=200&status=404&body=gone", "\"v1\"", nullptr, false, "HTTP 404", kOldList, "", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PluginCase c;
+        std::string url = LoopbackUrl(r.query);
+        StartWith(c, url);
+        HandleCounting counting;
+        Download d;
+        StartDownload(&d, url.c_str(), r.ifNoneMatch, r.ifModifiedSince);
+        EXPECT_FALSE(PollDownload(&d)) << "the server answers after 200 ms";
+        int polls = 1;
+        for (; !PollDownload(&d); ++polls) Sleep(10);
+        EXPECT_GT(polls, 10);
+        EXPECT_TRUE(d.finished);
+        if (r.failure) {
+            ASSERT_NE(d.failure, nullptr);
+            EXPECT_STREQ(d.failure, r.failure);
+        } else {
+            EXPECT_EQ(d.failure, nullptr) << d.failure;
+        }
+        EXPECT_EQ(d.notModified, r.notModified);
+        EXPECT_EQ(d.stored, !r.failure && !r.notModified);
+        EXPECT_STREQ(d.etag, r.etag);
+        EXPECT_STREQ(d.lastModified, r.lastModified);
+        EXPECT_EQ(d.url, url);
+        EXPECT_EQ(c.ReadFile("online.ini"), r.stored);
+        EXPECT_FALSE(c.FileExists("online.~dl"));
+        EXPECT_TRUE(gOpenHandles.empty());
+        EXPECT_FALSE(AHelperRuns());
+        EXPECT_EQ(HostLogCount("errorbox "), 0) << "the caller tells the user";
+    }
+}
+
+// A download given up while it runs ends at once: its helper ended, its handles closed, no
+// temporary file, the old copy kept, nothing more asked of or sent by the server.
+TEST(OnlineSync, ADownloadGivenUpWhileItRuns) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    struct Row { const char* what; std::string url; } rows[] = {
+        {"a stall after the headers", LoopbackUrl("gen=1000&stall=100")},
+        {"headers without end", LoopbackUrl("endless=1")},
+        {"a trickle", LoopbackUrl("gen=100000&trickle=20&piece=10")},
+        {"a connection never accepted", "http://127.0.0.1:" + std::to_string(LoopbackPort("SILENT")) + "/online.ini"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PluginCase c;
+        StartWith(c, r.url);
+        HandleCounting counting;
+        Download d;
+        StartDownload(&d, r.url.c_str(), nullptr, nullptr);
+        DWORD until = GetTickCount() + 700;
+        while (GetTickCount() < until) EXPECT_FALSE(AwaitDownload(&d, 50));
+        GiveUpDownload(&d);
+        EXPECT_TRUE(d.finished);
+        ASSERT_NE(d.failure, nullptr);
+        EXPECT_STREQ(d.failure, "GivenUp");
+        EXPECT_TRUE(PollDownload(&d));
+        GiveUpDownload(&d);   // nothing more on a finished one
+        EXPECT_STREQ(d.failure, "GivenUp");
+        EXPECT_TRUE(gOpenHandles.empty());
+        EXPECT_FALSE(AHelperRuns());
+        EXPECT_EQ(c.ReadFile("online.ini"), kOldList);
+        EXPECT_FALSE(c.FileExists("online.~dl"));
+        ExpectNothingMore();
     }
 }
 

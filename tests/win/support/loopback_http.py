@@ -19,10 +19,13 @@
   encoding=E    Content-Encoding E; with E gzip the body is sent gzip-compressed
   chunked=1     the body in chunks of 4096 bytes; with cut=N the body stops after N bytes,
                 which may lie inside a chunk
+  etag=V        sends ETag V, and answers 304 without a body to an If-None-Match of V
+  modified=V    sends Last-Modified V, and answers 304 to an If-Modified-Since of V
 
 Every answer's bytes and every request are counted, except those of the paths below:
 /counts answers "REQUESTS BYTES" so far, for a test to see that nothing more comes after a
-download was given up.
+download was given up; /last-request answers the request line and header lines of the last
+request counted, as they came.
 
 The path /release-silent makes the silent port accept every connection from then on and
 close it at once; /silent-accepted answers how many it has accepted from clients other
@@ -105,7 +108,8 @@ class CountingWriter:
         self.raw.flush()
 
 
-CONTROL_PATHS = ("/release-silent", "/silent-accepted", "/counts")
+CONTROL_PATHS = ("/release-silent", "/silent-accepted", "/counts", "/last-request")
+last_request = [b""]
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -122,6 +126,8 @@ class Handler(BaseHTTPRequestHandler):
             if path == "/counts":
                 with counts_lock:
                     answer = ("%d %d" % (counts["requests"], counts["bytes"])).encode()
+            elif path == "/last-request":
+                answer = last_request[0]
             else:
                 answer = str(silent_accepted[0]).encode()
             self.send_response_only(200)
@@ -130,6 +136,7 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(answer)
             return
         count("requests", 1)
+        last_request[0] = "".join([self.requestline + "\r\n"] + ["%s: %s\r\n" % kv for kv in self.headers.items()]).encode("latin-1")
         self.wfile = CountingWriter(self.wfile, self.connection)
         query = {k: v[0] for k, v in parse_qs(urlsplit(self.path).query, keep_blank_values=True, encoding="latin-1").items()}
         self.close_connection = True
@@ -162,9 +169,22 @@ class Handler(BaseHTTPRequestHandler):
             return path + "?" + urlencode(rest, encoding="latin-1")
         return query.get("redirect")
 
+    def unchanged(self, query):
+        # The list as the client has it, by either validator it sent.
+        return (("etag" in query and self.headers.get("If-None-Match") == query["etag"]) or
+                ("modified" in query and self.headers.get("If-Modified-Since") == query["modified"]))
+
     def answer(self, path, query):
         if "delay" in query:
             time.sleep(min(int(query["delay"]) / 1000.0, MAX_WAIT_S))
+        if self.unchanged(query):
+            self.send_response_only(304)
+            for name, key in (("ETag", "etag"), ("Last-Modified", "modified")):
+                if key in query:
+                    self.send_header(name, query[key])
+            self.send_header("Connection", "close")
+            self.end_headers()
+            return
         if "gen" in query:
             body = pattern_bytes(int(query["gen"]))
         else:
@@ -187,6 +207,9 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Type", query.get("type", "text/plain"))
         if "encoding" in query:
             self.send_header("Content-Encoding", query["encoding"])
+        for name, key in (("ETag", "etag"), ("Last-Modified", "modified")):
+            if key in query:
+                self.send_header(name, query[key])
         self.send_header("Connection", "close")
         self.end_headers()
         if "stall" in query:

@@ -44,10 +44,10 @@ std::string QueryEscape(const std::string& text) {
     return out;
 }
 
-ServerCounts LoopbackCounts() {
-    ServerCounts counts = {-1, -1};
+// The body of the answer to a GET of path on the plain port, over a socket of the test's own.
+static std::string AskServer(const char* path) {
     WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return counts;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return "";
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in server = {};
     server.sin_family = AF_INET;
@@ -55,8 +55,9 @@ ServerCounts LoopbackCounts() {
     server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string answer;
     if (s != INVALID_SOCKET && connect(s, (sockaddr*)&server, sizeof server) == 0) {
-        const char request[] = "GET /counts HTTP/1.0\r\n\r\n";
-        send(s, request, sizeof request - 1, 0);
+        char request[128];
+        int n = snprintf(request, sizeof request, "GET %s HTTP/1.0\r\n\r\n", path);
+        send(s, request, n, 0);
         char buffer[512];
         int got;
         while ((got = recv(s, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, got);
@@ -64,9 +65,17 @@ ServerCounts LoopbackCounts() {
     if (s != INVALID_SOCKET) closesocket(s);
     WSACleanup();
     size_t body = answer.find("\r\n\r\n");
-    if (body != std::string::npos) sscanf(answer.c_str() + body + 4, "%lld %lld", &counts.requests, &counts.bytes);
+    return body == std::string::npos ? "" : answer.substr(body + 4);
+}
+
+ServerCounts LoopbackCounts() {
+    ServerCounts counts = {-1, -1};
+    std::string answer = AskServer("/counts");
+    sscanf(answer.c_str(), "%lld %lld", &counts.requests, &counts.bytes);
     return counts;
 }
+
+std::string LoopbackLastRequest() { return AskServer("/last-request"); }
 
 std::string LoopbackCertificate() {
     char path[MAX_PATH];

@@ -21,5 +21,7 @@ struct ServerCounts {
     bool operator==(const ServerCounts& o) const { return requests == o.requests && bytes == o.bytes; }
 };
 ServerCounts LoopbackCounts();
+// The request line and header lines of the last request the server counted.
+std::string LoopbackLastRequest();
 // The TLS port's certificate, PEM, as the server wrote it; empty without one.
 std::string LoopbackCertificate();
