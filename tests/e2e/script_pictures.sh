@@ -24,6 +24,7 @@ PY
 }
 
 cp "$dll" "$work/zonaro.dll"
+cp "$(dirname "$dll")/zonaro-fetch.exe" "$work/"
 cp "$src/docs/sample/zonaro.ini" "$work/zonaro.ini"
 # Port 1 of the loopback address refuses, so Synchronize fails at once with a box.
 printf '%s\r\n' "zonaro.x: 40" "zonaro.y: 40" "zonaro.autocycle: false" \
