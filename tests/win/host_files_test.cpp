@@ -48,7 +48,7 @@ protected:
         if (search == INVALID_HANDLE_VALUE) return names;
         do {
             std::string name = found.cFileName;
-            if (name != "." && name != ".." && name != "zonaro.dll") names.push_back(name);
+            if (name != "." && name != ".." && name != "zonaro.dll" && name != "zonaro-fetch.exe") names.push_back(name);
         } while (FindNextFileA(search, &found));
         FindClose(search);
         return names;
