@@ -673,6 +673,20 @@ TEST_F(TooltipTest, StopDestroysItAndTheNextStartMakesAFreshOne) {
     EXPECT_EQ(TipText(), ExpectedText(&utc));
 }
 
+// The tooltip's text at a UTC minute, and glance's text of the same list seen from a viewer
+// viewerMinutes east of UTC.
+void TipAndGlanceAt(int y, int mo, int d, int h, int mi, int viewerMinutes, std::string* tip, std::string* glance) {
+    time_t seconds = (time_t)(((long long)DaysFromCivil(y, mo, d) * 24 + h) * 3600 + mi * 60);
+    struct tm utc = *gmtime(&seconds);
+    RecomputeTimes(gState.list.head, &utc, gState.settings.twelveHourDisplay);
+    UpdateGlanceTip(&utc);
+    GlanceView view = {viewerMinutes * 60L, gState.settings.workdayStart, gState.settings.workdayEnd};
+    static char expected[GLANCE_TEXT_SIZE];
+    BuildGlanceText(&gState.list, &utc, &view, GLANCE_TABS, 100, expected, sizeof expected);
+    *glance = expected;
+    *tip = TipText();
+}
+
 // Text lines with each run of blanks and tabs as one blank and no CRs: glance's aligned columns
 // and the tip's tab-separated ones then read the same.
 std::string Collapsed(const std::string& text) {
@@ -748,20 +762,14 @@ TEST(TooltipViewerZone, DISABLED_FollowsTheComputersZoneAcrossItsChanges) {
         char when[32];
         snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", r.y, r.mo, r.d, r.h, r.mi);
         SCOPED_TRACE(std::string(when) + " seen from " + viewers[v]);
-        time_t seconds = (time_t)(((long long)DaysFromCivil(r.y, r.mo, r.d) * 24 + r.h) * 3600 + r.mi * 60);
-        struct tm utc = *gmtime(&seconds);
-        RecomputeTimes(gState.list.head, &utc, gState.settings.twelveHourDisplay);
-        UpdateGlanceTip(&utc);
-        GlanceView view = {r.offsets[v] * 60L, gState.settings.workdayStart, gState.settings.workdayEnd};
-        static char expected[GLANCE_TEXT_SIZE];
-        BuildGlanceText(&gState.list, &utc, &view, GLANCE_TABS, 100, expected, sizeof expected);
-        EXPECT_EQ(TipText(), expected);
+        std::string text, expected;
+        TipAndGlanceAt(r.y, r.mo, r.d, r.h, r.mi, r.offsets[v], &text, &expected);
+        EXPECT_EQ(text, expected);
         // zonaro-cli at the same instant, in the same zone, says the same.
         char at[32];
         snprintf(at, sizeof at, " --at %04d-%02d-%02dT%02d:%02dZ", r.y, r.mo, r.d, r.h, r.mi);
         ExpectGlanceIsTip(GlanceOfList(plugin, at), r.offsets[v]);
         // The viewer's own zones, in both forms, show no difference from the viewer.
-        std::string text = TipText();
         for (const char* line : {"Paris", "New_York", "Auckland", "Kathmandu"}) {
             if (strcmp(line, viewers[v] + strlen(viewers[v]) - strlen(line)) != 0) continue;
             size_t at = 0;
@@ -786,4 +794,46 @@ TEST(TooltipViewerZone, DISABLED_FollowsTheComputersZoneAcrossItsChanges) {
         return;
     }
     FAIL() << "the minute kept turning";
+}
+
+// The computer's own zone as the system answers for it: under Wine, Wine's own rule, which is
+// not the tz database's for a few zones (Lord Howe's half-hour daylight saving taken as a whole
+// hour, Dublin's +1 all year), so every difference in the tooltip is off by that much; on
+// Windows its own zone data, the true offsets (Python's zoneinfo). Run with TZ (under Wine) or
+// the computer's zone (on Windows) set to ZONARO_VIEWER_ZONE; see tests/win/CMakeLists.txt.
+TEST(TooltipViewerZoneFromTheSystem, DISABLED_WhereWineMisreadsTheZone) {
+    const char* viewer = getenv("ZONARO_VIEWER_ZONE");
+    // Minutes east of UTC: what zoneinfo says, what Wine answers.
+    struct Row { const char* zone; int y, mo, d, h, mi; int zoneinfo, wine; } rows[] = {
+        {"Australia/Lord_Howe", 2026, 1, 15, 12, 0, 660, 690},  // daylight saving: +11, Wine +11:30
+        {"Australia/Lord_Howe", 2026, 7, 1, 12, 0, 630, 630},   // standard time: both +10:30
+        {"Australia/Lord_Howe", 2026, 10, 10, 12, 0, 660, 690},
+        {"Europe/Dublin", 2026, 1, 15, 12, 0, 0, 60},           // winter: GMT, Wine +1
+        {"Europe/Dublin", 2026, 7, 1, 12, 0, 60, 60},           // summer: both +1
+        {"Europe/Dublin", 2026, 12, 1, 12, 0, 0, 60},
+    };
+    bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != NULL;
+    PluginCase plugin;
+    plugin.Open();
+    ASSERT_TRUE(plugin.WriteRc(RcText({"zonaro.autocycle: false", "zonaro.12hour.display: false"})));
+    ASSERT_TRUE(plugin.WriteIni("*WorldTime UTC + 0 JP\r\n*WorldTime Lord_Howe + 10:30 Australia/Lord_Howe\r\n"
+                                "*WorldTime Dublin + 0 Europe/Dublin\r\n"));
+    ASSERT_EQ(plugin.Start(THROUGH_BEGIN_PLUGIN), 0);
+    KillTimer(gState.pluginWindow, CLOCK_TIMER);
+    int seen = 0;
+    for (const Row& r : rows) {
+        if (!viewer || strcmp(viewer, r.zone) != 0) continue;
+        ++seen;
+        char when[32];
+        snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", r.y, r.mo, r.d, r.h, r.mi);
+        SCOPED_TRACE(std::string(when) + " seen from " + r.zone + (wine ? " under Wine" : " on Windows"));
+        std::string text, expected;
+        TipAndGlanceAt(r.y, r.mo, r.d, r.h, r.mi, wine ? r.wine : r.zoneinfo, &text, &expected);
+        EXPECT_EQ(text, expected);
+        // zonaro-cli asks the same system, and agrees with the tooltip.
+        char at[32];
+        snprintf(at, sizeof at, " --at %04d-%02d-%02dT%02d:%02dZ", r.y, r.mo, r.d, r.h, r.mi);
+        ExpectGlanceIsTip(GlanceOfList(plugin, at), wine ? r.wine : r.zoneinfo);
+    }
+    ASSERT_GE(seen, 3) << "ZONARO_VIEWER_ZONE names none of the zones: " << (viewer ? viewer : "(unset)");
 }
