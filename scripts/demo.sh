@@ -67,7 +67,8 @@ run_script() {
   local name="$1" style="$2" rc="$3" script="$4" run="$work/$1"
   shift 4
   mkdir -p "$run"
-  cp "$build/zonaro.dll" "docs/styles/$style.style" "$run/"
+  # The plugin, and beside it the helper its downloads run in, as the zip installs them.
+  cp "$build/zonaro.dll" "$build/zonaro-fetch.exe" "docs/styles/$style.style" "$run/"
   cp docs/sample/zonaro.ini "$run/zonaro.ini"
   printf '%s\n' "$rc" | sed 's/$/\r/' > "$run/zonaro.rc"
   printf '%s\nstop\n' "$script" | sed 's/$/\r/' > "$run/demo.script"
