@@ -99,7 +99,13 @@ static bool LoadLineArgument(const char* text, long long now, WorldTimeList* cha
     JudgeLine(&line);
     CheckListLine(gLine, line.tokenCount, line.tokens, gRemainder, now, &gArgumentCheck);
     if (gArgumentCheck.outcome != OUTCOME_ACCEPTED) {
-        snprintf(problem, problemSize, "\"%s\" gives no zone: %s", text, gArgumentCheck.verdict);
+        // "New York" was probably meant as a zone's name, which the database writes New_York.
+        char word[OPEN_PROBLEM_SIZE], suggestions[OPEN_PROBLEM_SIZE];
+        CopyText(word, sizeof word, text);
+        for (char* c = word; *c; ++c)
+            if (*c == ' ' || *c == '\t') *c = '_';
+        SuggestZones(word, suggestions, sizeof suggestions);
+        snprintf(problem, problemSize, "\"%s\" gives no zone: %s%s", text, gArgumentCheck.verdict, suggestions);
         return false;
     }
     for (int i = 0; warnings && i < gArgumentCheck.warningCount; ++i) {
