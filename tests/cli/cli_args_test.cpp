@@ -177,6 +177,7 @@ TEST(CliArguments, TheViewersZoneFromHere) {
         {"-0", true, 0, 0, "Seen from UTC (--here)"},
         {"UTC", true, 0, 0, "Seen from UTC (--here)"},
         {"gmt", true, 0, 0, "Seen from UTC (--here)"},
+        {"Utc-2", true, -7200, -7200, "Seen from UTC-2 (--here)"},
         {"UTC+5:30", true, 19800, 19800, "Seen from UTC+5:30 (--here)"},
         {"GMT-8", true, -28800, -28800, "Seen from UTC-8 (--here)"},
         {"UTC5", false, 0, 0, NULL},

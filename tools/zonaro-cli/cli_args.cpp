@@ -189,8 +189,9 @@ void ComputerViewerZone(ViewerZone* viewer) {
 // ("+1", "-3:30", "UTC", "UTC+5:30"); hours are needed unless "UTC" or "GMT" stands alone.
 static bool ParseFixedOffset(const char* text, long* seconds) {
     const char* p = text;
-    bool named = strncmp(p, "UTC", 3) == 0 || strncmp(p, "GMT", 3) == 0 || strncmp(p, "utc", 3) == 0 ||
-                 strncmp(p, "gmt", 3) == 0;
+    char prefix[4];
+    snprintf(prefix, sizeof prefix, "%s", p);
+    bool named = CompareNoCase(prefix, "UTC") == 0 || CompareNoCase(prefix, "GMT") == 0;
     if (named) p += 3;
     if (named && *p == '\0') {
         *seconds = 0;
