@@ -185,8 +185,9 @@ void ComputerViewerZone(ViewerZone* viewer) {
     CopyText(viewer->name, sizeof viewer->name, "this computer's zone");
 }
 
-// An optional "UTC" or "GMT", then an optional sign, hours 0..23 and optionally ":MM"
-// ("+1", "-3:30", "UTC", "UTC+5:30"); hours are needed unless "UTC" or "GMT" stands alone.
+// An optional "UTC" or "GMT", then an optional sign, hours 0..23 and optionally ":MM" (or MM
+// after two digits of hours: "+0530", as ISO 8601 writes it); "+1", "-3:30", "UTC", "UTC+5:30".
+// Hours are needed unless "UTC" or "GMT" stands alone.
 static bool ParseFixedOffset(const char* text, long* seconds) {
     const char* p = text;
     char prefix[4];
@@ -206,9 +207,10 @@ static bool ParseFixedOffset(const char* text, long* seconds) {
     int hourDigits = p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9' ? 2 : 1;
     if (!Digits(p, hourDigits, &hours) || hours > 23) return false;
     p += hourDigits;
-    if (*p == ':') {
-        if (!Digits(p + 1, 2, &minutes) || minutes > 59) return false;
-        p += 3;
+    if (*p == ':' || (hourDigits == 2 && *p)) {  // "+5:30", "+05:30" or "+0530"
+        if (*p == ':') ++p;
+        if (!Digits(p, 2, &minutes) || minutes > 59) return false;
+        p += 2;
     }
     if (*p != '\0') return false;
     *seconds = (hours * 60L + minutes) * 60L * (west ? -1 : 1);
