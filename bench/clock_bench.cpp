@@ -181,15 +181,16 @@ void BM_GlanceText10000(benchmark::State& state) {
 }
 BENCHMARK(BM_GlanceText10000);
 
-// The tooltip's own rebuild of those zones: as many lines as a screen holds, in its 1 KB text.
+// The tooltip's own rebuild of those zones: the 60 lines a screen of 768 pixels holds.
 void BM_GlanceTip10000(benchmark::State& state) {
     Chain chain(MixedLocation, kTipZones);
     struct tm utc = FixedUtc();
     RecomputeTimes(chain.entries, &utc, false);
     GlanceView view = {3600, 9, 18};
-    char text[GLANCE_TEXT_SIZE];
+    static char text[60 * GLANCE_LINE_BYTES + 1];
     for (auto _ : state) {
         int shown = BuildGlanceText(&chain.list, &utc, &view, GLANCE_TABS, 60, text, sizeof text);
+        if (shown != 59) state.SkipWithError("not the 59 lines before \"... and N more\"");
         benchmark::DoNotOptimize(shown);
         benchmark::ClobberMemory();
     }

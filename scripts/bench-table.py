@@ -3,13 +3,14 @@
 misses its target. A row whose difference from its floor is smaller than the run's noise (the
 standard deviation of that difference over the run's repetitions) says so, and counts as no miss.
 
-Usage: bench-table.py WORK SECONDS"""
+Usage: bench-table.py WORK SECONDS [POINTER_SECONDS]"""
 import json
 import math
 import re
 import sys
 
 work, seconds = sys.argv[1], int(sys.argv[2])
+pointer_seconds = int(sys.argv[3]) if len(sys.argv) > 3 else None
 
 
 def t(ns):
@@ -115,7 +116,7 @@ for zones, target in ((10, 2), (10000, 4)):
           % ("{:,}".format(zones), t(host), t(v), t(floor), v / floor, own / floor, target,
              verdict(own - floor, noise, own / floor > target)))
 
-print("| the tooltip's own rebuild of those 10,000 zones (the lines a screen holds, 1 KB) | %s | | | |"
+print("| the tooltip's own rebuild of those 10,000 zones (the 60 lines a 768-pixel screen holds) | %s | | | |"
       % t(clock["BM_GlanceTip10000"]))
 print("| one zone's offset at scattered instants (search + rule each time) | %s | | | |"
       % t(clock["BM_TzOffsetScatteredInstants"]))
@@ -144,12 +145,18 @@ else:
         status = 1
 
 # The idle sides ran together, round by round: each round's differences pair its sides.
-idle = {}
-for line in open(work + "/idle.txt").read().splitlines():
-    words = line.split()
-    side = words[0]
-    for name, rate in [("", words[1])] + list(zip(words[2::2], words[3::2])):
-        idle.setdefault(side + name, []).append(float(rate) * 100)
+def sides_of(path):
+    """Each side's rates of a run of idle-cpu.py, in % of a core: "SIDE", "SIDEquarn", "SIDEwineserver"."""
+    found = {}
+    for line in open(path).read().splitlines():
+        words = line.split()
+        side = words[0]
+        for name, rate in [("", words[1])] + list(zip(words[2::2], words[3::2])):
+            found.setdefault(side + name, []).append(float(rate) * 100)
+    return found
+
+
+idle = sides_of(work + "/idle.txt")
 rounds = len(idle["with"])
 
 
@@ -159,19 +166,20 @@ def median(values):
     return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
 
 
-def idle_row(what, side, floor_side, floor_what, target, target_what):
+def idle_row(what, side, floor_side, floor_what, target, target_what, runs=None, length=None):
     """A side against its floor: the medians of both, the median of the rounds' differences and
     their standard deviation as the noise."""
-    added = [a - b for a, b in zip(idle[side], idle[floor_side])]
+    runs = runs or idle
+    added = [a - b for a, b in zip(runs[side], runs[floor_side])]
     mean = sum(added) / len(added)
     noise = math.sqrt(sum((x - mean) ** 2 for x in added) / (len(added) - 1)) if len(added) > 1 else 0
     share = median(added)
-    parts = ", ".join("%s %.3f%%" % (shown, median([a - b for a, b in zip(idle[side + name], idle[floor_side + name])]))
+    parts = ", ".join("%s %.3f%%" % (shown, median([a - b for a, b in zip(runs[side + name], runs[floor_side + name])]))
                       for name, shown in (("quarn", "`Quarn.exe`"), ("wineserver", "its wineserver")))
     print("| %s (%d x %d s) | %.3f%% of a core | %s: %.3f%% | adds %.3f%% (%s) | %s%s |"
-          % (what, rounds, seconds, median(idle[side]), floor_what, median(idle[floor_side]), share, parts,
-             target_what, verdict(share, noise, target is not None and share > target,
-                                  lambda n: "%.3f%% of a core" % n)))
+          % (what, len(runs[side]), length or seconds, median(runs[side]), floor_what, median(runs[floor_side]), share,
+             parts, target_what, verdict(share, noise, target is not None and share > target,
+                                         lambda n: "%.3f%% of a core" % n)))
 
 
 idle_row("CPU of `Quarn.exe` and its wineserver idling at steady state with the plugin", "with", "alone",
@@ -181,10 +189,19 @@ idle_row("the same with a bare plugin instead: a window whose only work is the c
 idle_row("the plugin against that bare plugin: what the plugin adds to its timer", "with", "bare",
          "the bare plugin", None, "none")
 
+if pointer_seconds:
+    pointer = sides_of(work + "/pointer.txt")
+    idle_row("CPU of `Quarn.exe` and its wineserver with the pointer moved onto the clock, where it rests: the tip's "
+             "delay, the tip shown and gone", "resting", "elsewhere", "the pointer moved to where there is nothing",
+             0.05, "adds at most 0.05% of a core", pointer, pointer_seconds)
+
 for zones in (10, 10000):
     parts = re.findall(r"^start%d-part (\S+) ([\d.-]+)" % zones, window_text, re.M)
     print("\nstart-up with %s zones, where the time goes: %s" % (
         "{:,}".format(zones), ", ".join("%s %s" % (name.replace("-", " "), t(float(us) * 1e3)) for name, us in parts)))
 print("\nidle, what each round added to `Quarn.exe` alone, in %% of a core: with the plugin %s; with the bare plugin %s"
       % tuple(", ".join("%.3f" % (a - b) for a, b in zip(idle[side], idle["alone"])) for side in ("with", "bare")))
+if pointer_seconds:
+    print("\nthe pointer at rest on the clock, what each round added to the pointer elsewhere, in %% of a core: %s"
+          % ", ".join("%.3f" % (a - b) for a, b in zip(pointer["resting"], pointer["elsewhere"])))
 sys.exit(status)

@@ -5,13 +5,15 @@
 # Builds what it needs: a native Release tree without sanitizers (build/bench) and the win32
 # preset. ZONARO_BENCH_SECONDS sets the length of each idle measurement (40 by default),
 # ZONARO_BENCH_ROUNDS how many times Quarn.exe idles alone, with a bare timer plugin and with the
-# plugin, the three at once (5 by default).
+# plugin, the three at once (5 by default); ZONARO_BENCH_POINTER_SECONDS that of the pointer at rest
+# on the clock against a pointer elsewhere (60 by default), as many rounds.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 jobs="${ZONARO_JOBS:-6}"
 seconds="${ZONARO_BENCH_SECONDS:-40}"
 rounds="${ZONARO_BENCH_ROUNDS:-5}"
+pointer_seconds="${ZONARO_BENCH_POINTER_SECONDS:-60}"
 "$root/scripts/setup.sh" >/dev/null || exit 1
 . "$root/scripts/wine-env.sh"
 xvfb_before="$(cat "$ZONARO_WINE_DIR/xvfb.pid" 2>/dev/null || true)"
@@ -19,10 +21,21 @@ if [ -n "$xvfb_before" ] && ! kill -0 "$xvfb_before" 2>/dev/null; then xvfb_befo
 work="$(mktemp -d /tmp/zonaro-bench.XXXXXX)"
 # The idle sides' prefixes, one a side; their servers are stopped at the end (only this tree uses them).
 idle_dirs=("$root/build/win32/wine-idle0" "$root/build/win32/wine-idle1" "$root/build/win32/wine-idle2")
+# The pointer sides' prefixes, each with a display of its own (one pointer a display).
+pointer_dirs=("$root/build/win32/wine-pointer0" "$root/build/win32/wine-pointer1")
+pointer_xvfb_before=()
+for dir in "${pointer_dirs[@]}"; do
+  pid="$(cat "$dir/xvfb.pid" 2>/dev/null || true)"
+  if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then pid=""; fi
+  pointer_xvfb_before+=("$pid")
+done
 stop_idle_servers() {
-  local dir
-  for dir in "${idle_dirs[@]}"; do
+  local dir i
+  for dir in "${idle_dirs[@]}" "${pointer_dirs[@]}"; do
     [ -d "$dir/prefix" ] && ( zonaro_wine_arch win32 "$dir"; wineserver -k >/dev/null 2>&1 ) || true
+  done
+  for i in "${!pointer_dirs[@]}"; do
+    ( zonaro_wine_arch win32 "${pointer_dirs[$i]}"; zonaro_wine_stop_display "${pointer_xvfb_before[$i]}" )
   done
 }
 cleanup() { stop_idle_servers; rm -rf "$work"; zonaro_wine_stop_display "$xvfb_before"; }
@@ -73,4 +86,13 @@ cp docs/sample/zonaro.ini "$work/plugin/"
 python3 scripts/idle-cpu.py "$seconds" "$rounds" build/win32/minihost/Quarn.exe "$work" "$work/plugin/zonaro.dll" \
   "$root/build/win32/bench/win/bare_timer.dll" "${idle_dirs[@]}" >"$work/idle.txt" || { echo "bench: the idle runs failed"; exit 1; }
 
-python3 scripts/bench-table.py "$work" "$seconds"
+# The pointer at rest on the clock against a pointer elsewhere, both with the plugin, at once.
+echo "bench: the pointer at rest, $rounds x 2 sides x ${pointer_seconds} s" >&2
+for dir in "${pointer_dirs[@]}"; do
+  ( unset DISPLAY; export ZONARO_FORCE_XVFB=1; zonaro_wine_arch win32 "$dir"; zonaro_wine_display && zonaro_wine_prefix ) ||
+    { echo "bench: no display or Wine prefix in $dir"; exit 1; }
+done
+python3 scripts/idle-cpu.py --pointer "$pointer_seconds" "$rounds" build/win32/minihost/Quarn.exe "$work" \
+  "$work/plugin/zonaro.dll" "${pointer_dirs[@]}" >"$work/pointer.txt" || { echo "bench: the pointer runs failed"; exit 1; }
+
+python3 scripts/bench-table.py "$work" "$seconds" "$pointer_seconds"

@@ -28,6 +28,8 @@
 //   errorbox hold MS                keep every error box open MS ms (0: the usual 600 ms)
 //   errorbox screenshot FILE        save the next error box just before it closes
 //   tooltip PLUGIN                  log the text of the plugin window's tooltip, as UTF-8
+//   pointer PLUGIN | pointer X Y    move the real mouse pointer to the middle of the plugin's
+//                                   window or to a point of the screen, where it then rests
 //   stop                            end the plugins now
 //   reconfigure                     send HOST_RECONFIGURE to subscribers
 //   style FILE                      switch the style file, then reconfigure
@@ -268,6 +270,25 @@ static bool RunMouse(char** tokens, int count)
     return true;
 }
 
+// The pointer itself moves, as a hand would move it: the window under it gets its mouse messages.
+static bool RunPointer(char** tokens, int count)
+{
+    POINT point;
+    if (count == 2) {
+        HWND w = PluginWindowAt(tokens[1]);
+        RECT r;
+        if (!w || !GetWindowRect(w, &r)) return false;
+        point.x = (r.left + r.right) / 2;
+        point.y = (r.top + r.bottom) / 2;
+    } else if (count == 3 && IsNumber(tokens[1]) && IsNumber(tokens[2])) {
+        point.x = atoi(tokens[1]);
+        point.y = atoi(tokens[2]);
+    } else {
+        return false;
+    }
+    return SetCursorPos(point.x, point.y) != FALSE;
+}
+
 // "menu", "menu PLUGIN", "menu [PLUGIN] choose COMMAND" or "menu [PLUGIN] screenshot FILE [SUBMENU]".
 static bool RunMenu(char** tokens, int count, const char* line)
 {
@@ -407,6 +428,7 @@ static bool RunScriptLine(const char* line)
     else if (strcmp(word, "screenshot") == 0) return RunScreenshot(tokens, count);
     else if (strcmp(word, "tooltip") == 0) return RunTooltip(tokens, count);
     else if (strcmp(word, "errorbox") == 0) return RunErrorBox(tokens, count);
+    else if (strcmp(word, "pointer") == 0) return RunPointer(tokens, count);
     else if (strcmp(word, "stop") == 0 && count == 1) StopPlugins();
     else if (strcmp(word, "reconfigure") == 0 && count == 1) HostReconfigure();
     else if (strcmp(word, "style") == 0 && count >= 2) {

@@ -15,6 +15,7 @@ enum { MINUTES_PER_DAY = 24 * 60, SECONDS_PER_DAY = MINUTES_PER_DAY * 60 };
 
 // Room kept for "\r\n... and N more" while later zones may still have to be summed up.
 static const size_t kMoreLineRoom = sizeof "\r\n... and 2147483647 more" - 1;
+static_assert(kMoreLineRoom <= GLANCE_LINE_BYTES, "the closing line fits into a line's bytes");
 
 static const char* const kClassWords[] = {"work", "off", "night"};
 
@@ -195,6 +196,12 @@ static void ReadLine(const WorldTimeEntry* e, const struct tm* utc, long long ut
     for (int c = COLUMN_TIME; c < GLANCE_COLUMNS; ++c) t->width[c] = t->length[c];
     t->width[COLUMN_NAME] = nameWidth;
 }
+
+// The marker, every column at its widest with its separator, and the line end.
+static_assert(2 + GLANCE_NAME_BYTES + 2 + (TIME_TEXT_SIZE - 1) + 2 + (GLANCE_DAY_TEXT_SIZE - 1) + 2 + 31 + 2 +
+                      sizeof "night" - 1 + 2 <=
+                  GLANCE_LINE_BYTES,
+              "a line fits into GLANCE_LINE_BYTES");
 
 // The line's length as LineInto writes it at most (aligned lines may come out shorter).
 static size_t LineLength(const LineTexts* t, GlanceLayout layout, const size_t* widths) {

@@ -8,9 +8,6 @@ struct WorldTimeEntry;
 struct WorldTimeList;
 
 enum {
-    // The whole text, terminating zero included: kept small, as tooltip controls keep their
-    // text in buffers of about this size.
-    GLANCE_TEXT_SIZE = 1024,
     // Longer names are cut to this many characters (UTF-8 ones in a UTF-8 name, else bytes),
     // the last three of them "...".
     GLANCE_NAME_MAX = 40,
@@ -18,6 +15,9 @@ enum {
     GLANCE_NAME_BYTES = 4 * GLANCE_NAME_MAX,
     // The columns of a line: name (after the current marker), time, day, difference, class.
     GLANCE_COLUMNS = 5,
+    // The bytes of one line at most, its line end included: a text of n lines fits into
+    // n * GLANCE_LINE_BYTES + 1 bytes, "... and N more" line and all.
+    GLANCE_LINE_BYTES = 256,
     // Working hours when the settings name none (or none that is an hour of the day).
     GLANCE_WORKDAY_START = 9,
     GLANCE_WORKDAY_END = 18,

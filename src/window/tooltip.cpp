@@ -1,5 +1,6 @@
 // The all-zones tooltip: a standard tooltip control over the plugin window, drawn here in the
-// clock's font and colours, so that its columns line up.
+// clock's font and colours, so that its columns line up, and shown and hidden here as the
+// pointer comes, rests and goes.
 #include "window/tooltip.h"
 
 #include "clock/clock.h"
@@ -11,17 +12,37 @@
 #include <commctrl.h>
 #include <string.h>
 
+enum {
+    // More lines than any monitor's work area holds in a readable font.
+    TIP_MAX_LINES = 1024,
+    TIP_TEXT_SIZE = TIP_MAX_LINES * GLANCE_LINE_BYTES + 1
+};
+
 static HWND gTip = NULL;
-// The control's own procedure: it keeps the delay, placement and hiding; this file draws. A
-// procedure set in front of it costs no property look-ups, as a comctl32 subclass would.
+// The control's own procedure: it keeps the tip's window; this file draws, sizes and places it.
+// A procedure set in front of it costs no property look-ups, as a comctl32 subclass would.
 static WNDPROC gTipControlProc = NULL;
 // What the tooltip shows, built from the chain's times for the UTC minute the clock last
 // recomputed them for; no text is built before that first recompute. The control is given its
 // Unicode form, in which UTF-8 names read as written.
-static char gTipText[GLANCE_TEXT_SIZE];
-static WCHAR gTipWide[GLANCE_TEXT_SIZE];
+static char gTipText[TIP_TEXT_SIZE];
+static WCHAR gTipWide[TIP_TEXT_SIZE];
 static struct tm gTipMinute;
 static bool gTipHasMinute = false;
+
+// The pointer over the clock. A move arms the delay (TIP_SHOW_TIMER), the tip then shows for
+// the control's auto-pop time (TIP_POP_TIMER); while it shows, the clock's tick looks where the
+// pointer is, and nothing else watches it: a pointer resting anywhere costs no wake of its own.
+enum TipPointer { TIP_AWAY = 0, TIP_WAITING, TIP_SHOWN };
+static TipPointer gTipPointer = TIP_AWAY;
+// Where the last move was: a move reported again at the same point (as after a menu or a
+// window shown elsewhere) is no move of the user's and does not bring the tip back.
+static POINT gTipMovedAt = {-32768, -32768};  // no point of any screen
+// Where the tick last saw the pointer while the tip shows.
+static POINT gTipSeenAt;
+// The corner chosen for the tip while the control shows it.
+static POINT gTipPlace;
+static bool gTipPlacing = false;
 
 enum {
     TIP_BORDER = 1,
@@ -43,8 +64,10 @@ static void FillToolInfo(TOOLINFOW* tool) {
     memset(tool, 0, sizeof *tool);
     tool->cbSize = TTTOOLINFOW_V2_SIZE;
     // No TTF_SUBCLASS: under Wine a subclassed window pays server round trips on every
-    // message, the clock's ticks included; the window relays the mouse itself (RelayMouse).
-    tool->uFlags = TTF_IDISHWND;
+    // message, the clock's ticks included. A tracking tool, shown and hidden here: relayed
+    // moves would start the control's own timers, and under Wine it then polls the pointer
+    // ten times a second for as long as the pointer rests on the tool, tip shown or gone.
+    tool->uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
     tool->hwnd = gState.pluginWindow;
     tool->uId = (UINT_PTR)gState.pluginWindow;
     tool->lpszText = LPSTR_TEXTCALLBACKW;
@@ -97,12 +120,16 @@ static int TextWidth(HDC dc, const char* text, int length) {
     return length > 0 && MeasureListText(dc, text, length, &size) ? size.cx : 0;
 }
 
+static int LineHeight(HDC dc) {
+    TEXTMETRICA metrics;
+    int height = GetTextMetricsA(dc, &metrics) ? metrics.tmHeight + metrics.tmExternalLeading : 16;
+    return height > 0 ? height : 16;
+}
+
 // Measures the text in the font selected into dc.
 static void MeasureTip(HDC dc, const char* text, TipLayout* layout) {
     memset(layout, 0, sizeof *layout);
-    TEXTMETRICA metrics;
-    layout->lineHeight = GetTextMetricsA(dc, &metrics) ? metrics.tmHeight + metrics.tmExternalLeading : 16;
-    if (layout->lineHeight <= 0) layout->lineHeight = 16;
+    layout->lineHeight = LineHeight(dc);
     layout->gap = TextWidth(dc, "  ", 2);
     int widestLine = 0;
     TipLine line;
@@ -127,16 +154,30 @@ static void MeasureTip(HDC dc, const char* text, TipLayout* layout) {
     layout->height = layout->lines * layout->lineHeight + 2 * (TIP_BORDER + TIP_MARGIN_Y);
 }
 
-// The layout of the current text in the clock's font; false when the display cannot be measured.
-static bool MeasureTipNow(TipLayout* layout) {
+// The layout of the current text in the clock's font, or only its line height; false when the
+// display cannot be measured.
+static bool MeasureTipNow(TipLayout* layout, bool lineHeightOnly = false) {
     HDC dc = GetDC(gTip);
     if (!dc) return false;
     // The style's font, made when the style was read: selected and restored here, never deleted.
     HGDIOBJ previous = gState.style.font ? SelectObject(dc, gState.style.font) : NULL;
-    MeasureTip(dc, TipTextNow(), layout);
+    if (lineHeightOnly) {
+        memset(layout, 0, sizeof *layout);
+        layout->lineHeight = LineHeight(dc);
+    } else {
+        MeasureTip(dc, TipTextNow(), layout);
+    }
     if (previous) SelectObject(dc, previous);
     ReleaseDC(gTip, dc);
     return true;
+}
+
+// The frame the control gives its window around this drawing.
+static SIZE TipFrame() {
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, (DWORD)GetWindowLongA(gTip, GWL_STYLE), FALSE, (DWORD)GetWindowLongA(gTip, GWL_EXSTYLE));
+    SIZE size = {frame.right - frame.left, frame.bottom - frame.top};
+    return size;
 }
 
 // Draws the whole tooltip into any DC: background, border, and each line's cells in their columns.
@@ -202,14 +243,14 @@ static LRESULT OnTipPrintClient(HWND tip, HDC dc) {
 static LRESULT OnTipWindowPosChanging(HWND tip, UINT message, WPARAM wParam, WINDOWPOS* pos) {
     TipLayout layout;
     if (pos && !(pos->flags & SWP_NOSIZE) && MeasureTipNow(&layout)) {
-        // The control gives its window a frame of its own around this drawing.
-        RECT frame = {0, 0, layout.width, layout.height};
-        AdjustWindowRectEx(&frame, (DWORD)GetWindowLongA(tip, GWL_STYLE), FALSE, (DWORD)GetWindowLongA(tip, GWL_EXSTYLE));
-        pos->cx = frame.right - frame.left;
-        pos->cy = frame.bottom - frame.top;
+        SIZE frame = TipFrame();
+        pos->cx = layout.width + frame.cx;
+        pos->cy = layout.height + frame.cy;
         POINT corner = {pos->x, pos->y};
         RECT now;
-        if ((pos->flags & SWP_NOMOVE) && GetWindowRect(tip, &now)) {
+        if (gTipPlacing) {
+            corner = gTipPlace;  // the control's own idea of the place is not this tip's
+        } else if ((pos->flags & SWP_NOMOVE) && GetWindowRect(tip, &now)) {
             corner.x = now.left;
             corner.y = now.top;
         }
@@ -239,6 +280,114 @@ static LRESULT CALLBACK TipWindowProc(HWND tip, UINT message, WPARAM wParam, LPA
     }
 }
 
+// The pointer has gone from the clock: its next move there is news, wherever it comes back.
+static void ForgetMove() {
+    gTipMovedAt.x = gTipMovedAt.y = -32768;
+}
+
+static bool SamePoint(POINT a, POINT b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+static UINT TipDelay(int which) {
+    LRESULT ms = SendMessageA(gTip, TTM_GETDELAYTIME, which, 0);
+    return ms > 0 ? (UINT)ms : 1;
+}
+
+static void StopTipTimers() {
+    KillTimer(gState.pluginWindow, TIP_SHOW_TIMER);
+    KillTimer(gState.pluginWindow, TIP_POP_TIMER);
+}
+
+void HideGlanceTip() {
+    if (!gTip || gTipPointer == TIP_AWAY) return;
+    StopTipTimers();
+    if (gTipPointer == TIP_SHOWN) {
+        TOOLINFOW tool;
+        FillToolInfo(&tool);
+        SendMessageW(gTip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&tool);
+    }
+    gTipPointer = TIP_AWAY;
+}
+
+// The pointer is on the clock when it is inside the clock's window and that window, not one
+// above it, is what it points at.
+static bool PointerOnClock(POINT at) {
+    RECT clock;
+    return IsWindowVisible(gState.pluginWindow) && GetWindowRect(gState.pluginWindow, &clock) &&
+           PtInRect(&clock, at) && WindowFromPoint(at) == gState.pluginWindow;
+}
+
+// Below the pointer, clear of its arrow, as the control places its tips; above the clock
+// where the work area ends below. The tip's own size keeps it inside the work area.
+static POINT TipCorner(POINT pointer) {
+    enum { BELOW_POINTER = 20, ABOVE_CLOCK = 2 };
+    POINT corner = {pointer.x, pointer.y + BELOW_POINTER};
+    TipLayout layout;
+    MONITORINFO monitor;
+    monitor.cbSize = sizeof monitor;
+    RECT clock;
+    if (MeasureTipNow(&layout) && GetWindowRect(gState.pluginWindow, &clock) &&
+        GetMonitorInfoA(MonitorFromPoint(pointer, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        int height = layout.height + TipFrame().cy;
+        if (corner.y + height > monitor.rcWork.bottom) corner.y = clock.top - ABOVE_CLOCK - height;
+    }
+    return corner;
+}
+
+static void ShowTipAtPointer() {
+    POINT at;
+    if (!GetCursorPos(&at) || !PointerOnClock(at)) {
+        gTipPointer = TIP_AWAY;
+        ForgetMove();
+        return;
+    }
+    gTipPlace = TipCorner(at);
+    TOOLINFOW tool;
+    FillToolInfo(&tool);
+    SendMessageW(gTip, TTM_TRACKPOSITION, 0, MAKELPARAM(gTipPlace.x, gTipPlace.y));
+    gTipPlacing = true;
+    SendMessageW(gTip, TTM_TRACKACTIVATE, TRUE, (LPARAM)&tool);
+    gTipPlacing = false;
+    if (!IsWindowVisible(gTip)) {  // no text to show yet
+        gTipPointer = TIP_AWAY;
+        return;
+    }
+    gTipPointer = TIP_SHOWN;
+    gTipSeenAt = at;
+    SetTimer(gState.pluginWindow, TIP_POP_TIMER, TipDelay(TTDT_AUTOPOP), NULL);
+}
+
+void OnGlanceTipTimer(UINT_PTR timer) {
+    KillTimer(gState.pluginWindow, timer);  // each is a single wait
+    if (!gTip) return;
+    if (timer == TIP_SHOW_TIMER && gTipPointer == TIP_WAITING) ShowTipAtPointer();
+    else if (timer == TIP_POP_TIMER) HideGlanceTip();
+}
+
+// A move starts the wait before the tip shows again, or, while it shows, its time on screen.
+static void PointerMoved(POINT at) {
+    if (SamePoint(at, gTipMovedAt)) return;
+    gTipMovedAt = at;
+    if (gTipPointer == TIP_SHOWN) {
+        SetTimer(gState.pluginWindow, TIP_POP_TIMER, TipDelay(TTDT_AUTOPOP), NULL);
+        return;
+    }
+    gTipPointer = TIP_WAITING;
+    SetTimer(gState.pluginWindow, TIP_SHOW_TIMER, TipDelay(TTDT_INITIAL), NULL);
+}
+
+void WatchTipPointer() {
+    if (gTipPointer != TIP_SHOWN) return;
+    POINT at;
+    if (!GetCursorPos(&at) || SamePoint(at, gTipSeenAt)) return;  // at rest: still on the clock
+    gTipSeenAt = at;
+    RECT clock;
+    if (GetWindowRect(gState.pluginWindow, &clock) && PtInRect(&clock, at)) return;
+    HideGlanceTip();
+    ForgetMove();
+}
+
 void CreateGlanceTip() {
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
@@ -258,19 +407,28 @@ void CreateGlanceTip() {
         DestroyGlanceTip();
         return;
     }
-    // The control places the tip from its own measure of the text: with lines broken only at
-    // the text's own line ends, that measure is close to this drawing's.
+    // The control measures the text itself before this file sizes the tip: lines broken only
+    // at the text's own line ends.
     SendMessageA(gTip, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     gTipControlProc = (WNDPROC)SetWindowLongPtrA(gTip, GWLP_WNDPROC, (LONG_PTR)TipWindowProc);
 }
 
 void DestroyGlanceTip() {
-    if (gTip) DestroyWindow(gTip);
+    if (gTip) {
+        StopTipTimers();
+        DestroyWindow(gTip);
+    }
     gTip = NULL;
+    gTipPointer = TIP_AWAY;
+    ForgetMove();
 }
 
 HWND GlanceTipWindow() {
     return gTip;
+}
+
+const char* GlanceTipText() {
+    return TipTextNow();
 }
 
 // The user's own clock minus UTC at the minute shown, from the computer's zone and its
@@ -299,27 +457,31 @@ static long ViewerOffsetSeconds(const struct tm* utc) {
 // tooltip's border, margins and frame.
 static int TipLineLimit() {
     TipLayout layout;
-    int lineHeight = MeasureTipNow(&layout) ? layout.lineHeight : 16;
-    RECT frame = {0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, (DWORD)GetWindowLongA(gTip, GWL_STYLE), FALSE, (DWORD)GetWindowLongA(gTip, GWL_EXSTYLE));
+    int lineHeight = MeasureTipNow(&layout, true) ? layout.lineHeight : 16;
     MONITORINFO monitor;
     monitor.cbSize = sizeof monitor;
     int height = GetSystemMetrics(SM_CYSCREEN);
     if (GetMonitorInfoA(MonitorFromWindow(gState.pluginWindow, MONITOR_DEFAULTTONEAREST), &monitor))
         height = monitor.rcWork.bottom - monitor.rcWork.top;
-    height -= 2 * (TIP_BORDER + TIP_MARGIN_Y) + (frame.bottom - frame.top);
+    height -= 2 * (TIP_BORDER + TIP_MARGIN_Y) + TipFrame().cy;
     int lines = height / lineHeight;
+    if (lines > TIP_MAX_LINES) lines = TIP_MAX_LINES;
     return lines > 1 ? lines : 1;
 }
 
 static void BuildTipText() {
     GlanceView view = {ViewerOffsetSeconds(&gTipMinute), gState.settings.workdayStart, gState.settings.workdayEnd};
-    BuildGlanceText(&gState.list, &gTipMinute, &view, GLANCE_TABS, TipLineLimit(), gTipText, sizeof gTipText);
-    ListTextToWide(gTipText, gTipWide, GLANCE_TEXT_SIZE);
-    // A tooltip on screen asks for its text again and takes the new size.
-    TOOLINFOW tool;
-    FillToolInfo(&tool);
-    SendMessageW(gTip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&tool);
+    // Every line of the tip counts against the work area's: lines added after the zones'
+    // ones take their room from the zones.
+    int zoneLines = TipLineLimit();
+    BuildGlanceText(&gState.list, &gTipMinute, &view, GLANCE_TABS, zoneLines, gTipText, sizeof gTipText);
+    ListTextToWide(gTipText, gTipWide, TIP_TEXT_SIZE);
+    // The control asks for the text whenever it needs it; a tip on screen takes its new size
+    // where it stands, kept inside the work area, and is drawn anew.
+    if (IsWindowVisible(gTip)) {
+        SetWindowPos(gTip, NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(gTip, NULL, FALSE);
+    }
 }
 
 void UpdateGlanceTip(const struct tm* utc) {
@@ -358,42 +520,21 @@ LRESULT OnNotifyFormat(HWND window, WPARAM from, LPARAM command) {
     if (command == NF_QUERY && gTip && (HWND)from == gTip) return NFR_UNICODE;
     return DefWindowProcA(window, WM_NOTIFYFORMAT, from, command);
 }
-// The client form of a non-client mouse message, 0 for a client one.
-static UINT ClientFormOf(UINT message) {
-    switch (message) {
-    case WM_NCMOUSEMOVE: return WM_MOUSEMOVE;
-    case WM_NCLBUTTONDOWN: return WM_LBUTTONDOWN;
-    case WM_NCLBUTTONUP: return WM_LBUTTONUP;
-    case WM_NCRBUTTONDOWN: return WM_RBUTTONDOWN;
-    case WM_NCRBUTTONUP: return WM_RBUTTONUP;
-    case WM_NCMBUTTONDOWN: return WM_MBUTTONDOWN;
-    case WM_NCMBUTTONUP: return WM_MBUTTONUP;
-    default: return 0;
-    }
-}
-
-// The tooltip learns of the mouse only from what is relayed to it: a move starts its wait to
-// show, a button pressed or released hides it (so it is gone before the menu opens). Floating,
-// the window answers HTCAPTION and the mouse arrives in non-client form, in screen
-// coordinates: the tooltip gets the client form.
-void RelayMouse(HWND window, UINT message, LPARAM lParam) {
+// Floating, the window answers HTCAPTION and the mouse arrives in non-client form, in screen
+// coordinates; docked, in client form.
+void TipMouse(HWND window, UINT message, LPARAM lParam) {
     if (!gTip) return;
-    MSG relayed;
-    memset(&relayed, 0, sizeof relayed);
-    relayed.hwnd = window;
-    relayed.time = GetMessageTime();
-    POINT point = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
-    UINT clientForm = ClientFormOf(message);
-    if (clientForm) {
-        relayed.message = clientForm;
-        relayed.pt = point;
-        ScreenToClient(window, &point);
-        relayed.lParam = MAKELPARAM(point.x, point.y);
-    } else {
-        relayed.message = message;
-        relayed.lParam = lParam;
-        ClientToScreen(window, &point);
-        relayed.pt = point;
+    POINT at = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    switch (message) {
+    case WM_MOUSEMOVE:
+        ClientToScreen(window, &at);
+        PointerMoved(at);
+        break;
+    case WM_NCMOUSEMOVE:
+        PointerMoved(at);
+        break;
+    default:
+        HideGlanceTip();  // a button pressed or released: before a drag, before the menu
+        break;
     }
-    SendMessageA(gTip, TTM_RELAYEVENT, 0, (LPARAM)&relayed);
 }

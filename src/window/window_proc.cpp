@@ -68,7 +68,14 @@ static LRESULT OnMouseWheel(WPARAM wParam) {
 // While the list is being rebuilt (or has no entry) neither timer may touch it. The list file
 // is watched all the same: an edit may be what fills an empty list.
 static LRESULT OnTimer(WPARAM timer) {
-    if (timer == CLOCK_TIMER && ListFileChanged()) ReloadChangedList();
+    if (timer == TIP_SHOW_TIMER || timer == TIP_POP_TIMER) {
+        OnGlanceTipTimer(timer);
+        return 0;
+    }
+    if (timer == CLOCK_TIMER) {
+        WatchTipPointer();  // the tip shows "[empty]" too
+        if (ListFileChanged()) ReloadChangedList();
+    }
     if (gState.listEmpty) return 0;
     if (timer == CLOCK_TIMER) {
         UpdateClockAndTip();
@@ -92,17 +99,17 @@ static LRESULT OnExtraButtonUp() {
 // Every mouse message the tooltip watches reaches it first; the default processing does the
 // rest (a drag of the floating window starts there).
 static LRESULT OnMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    RelayMouse(window, message, lParam);
+    TipMouse(window, message, lParam);
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
 static LRESULT OnRightButtonDown(HWND window, UINT message, LPARAM lParam) {
-    RelayMouse(window, message, lParam);
+    TipMouse(window, message, lParam);
     return 0;
 }
 
 static LRESULT OnContextMenu(HWND window, UINT message, LPARAM lParam) {
-    RelayMouse(window, message, lParam);
+    TipMouse(window, message, lParam);
     ShowContextMenu();
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Quarn.exe's script reading, with the real zonaro.dll: a line of any length up to 64 KiB is
-# one command, a Ctrl-Z byte is only a byte, and a press on the caption (which starts the
-# window's move loop) comes back to the script.
+# one command, a Ctrl-Z byte is only a byte, a press on the caption (which starts the
+# window's move loop) comes back to the script, and the pointer's moves are read as written.
 # Usage: script_reading.sh QUARN_EXE ZONARO_DLL SOURCE_DIR
 set -euo pipefail
 quarn="$1"; dll="$2"; src="$3"
@@ -50,4 +50,13 @@ logged "broadcast after ctrl-z" || fail "the script ended at the Ctrl-Z"
 printf 'wait 200\nmouse 0 WM_NCLBUTTONDOWN\nbroadcast after the press\nstop\n' >"$work/press.script"
 run "$work/press.script"
 logged "broadcast after the press" || fail "the script did not go on after WM_NCLBUTTONDOWN"
+# The pointer moves onto a plugin's window or to a point; any other form is refused, and only it.
+printf 'wait 200\npointer 0\npointer 5 5\npointer\npointer 7\npointer 0 1 2\npointer x y\nbroadcast after the pointer\nstop\n' \
+  >"$work/pointer.script"
+run "$work/pointer.script" 1
+[ "$(grep -c '^script error' "$work/events.log")" -eq 4 ] || fail "not the four wrong pointer lines refused"
+for line in "pointer" "pointer 7" "pointer 0 1 2" "pointer x y"; do
+  grep -qE "^script error line [0-9]+: $line\$" "$work/events.log" || fail "'$line' was not refused"
+done
+logged "broadcast after the pointer" || fail "the script did not go on after the pointer lines"
 echo "script_reading: ok"

@@ -45,10 +45,12 @@ struct Chain {
 };
 
 const long HOUR = 3600;
+// Room for a hundred lines, as the tooltip's text has for the lines a screen holds.
+const size_t kTextSize = 100 * GLANCE_LINE_BYTES + 1;
 
 // The text as the tooltip and glance build it, right after the clock wrote the time texts.
 std::string Text(const Chain& chain, const char* utc, long viewer, bool twelveHour, int maxLines,
-                 size_t size = GLANCE_TEXT_SIZE, int* shown = NULL, GlanceLayout layout = GLANCE_ALIGNED,
+                 size_t size = kTextSize, int* shown = NULL, GlanceLayout layout = GLANCE_ALIGNED,
                  int workdayStart = 9, int workdayEnd = 18) {
     struct tm t = Utc(utc);
     RecomputeTimes(chain.list.head, &t, twelveHour);
@@ -148,11 +150,11 @@ TEST(GlanceText, LinesInListOrderInColumnsWithTheCurrentZoneMarked) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.utc) + " viewer " + std::to_string(r.viewer) + (r.twelveHour ? " 12h" : ""));
         int shown = 0;
-        EXPECT_EQ(Text(chain, r.utc, r.viewer, r.twelveHour, 20, GLANCE_TEXT_SIZE, &shown), r.expected);
+        EXPECT_EQ(Text(chain, r.utc, r.viewer, r.twelveHour, 20, kTextSize, &shown), r.expected);
         EXPECT_EQ(shown, 4);
     }
     // The painter's form: the same columns, one tab apart, none left out.
-    EXPECT_EQ(Text(chain, "2026-01-15 00:00", 0, true, 20, GLANCE_TEXT_SIZE, NULL, GLANCE_TABS),
+    EXPECT_EQ(Text(chain, "2026-01-15 00:00", 0, true, 20, kTextSize, NULL, GLANCE_TABS),
               "  Kiritimati\t02:00 PM\t\t+14 h\twork\r\n"
               "> London\t12:00 AM\t\t\tnight\r\n"
               "  PagoPago\t01:00 PM\t-1 day\t-11 h\twork\r\n"
@@ -170,6 +172,10 @@ TEST(GlanceText, DifferencesInHoursAndMinutes) {
         {"Tokyo + 9 JP", "2026-01-15 12:00", 9 * HOUR, ""},
         {"Kolkata + 5:30 IN", "2026-01-15 12:00", 10 * HOUR, "-4:30 h"},
         {"Kathmandu + 5:45 NP", "2026-01-15 12:00", 0, "+5:45 h"},
+        // minutes and seconds below ten keep their two digits
+        {"Own + 5:05 JP", "2026-01-15 12:00", 0, "+5:05 h"},
+        {"Own - 5:05 JP", "2026-01-15 12:00", 0, "-5:05 h"},
+        {"London + 0 JP", "2026-01-15 12:00", -(5 * HOUR + 5 * 60 + 7), "+5:05:07 h"},
         {"StJohns - 3:30 CA", "2026-01-15 12:00", 0, "-3:30 h"},
         {"StJohns - 3:30 CA", "2026-07-15 12:00", 0, "-2:30 h"},
         {"Chatham + 12:45 Pacific/Chatham", "2026-01-15 12:00", -10 * HOUR, "+23:45 h"},
@@ -183,7 +189,7 @@ TEST(GlanceText, DifferencesInHoursAndMinutes) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.zone) + " at " + r.utc + " viewer " + std::to_string(r.viewer));
         Chain chain{r.zone};
-        std::vector<std::string> columns = Split(Text(chain, r.utc, r.viewer, false, 20, GLANCE_TEXT_SIZE, NULL,
+        std::vector<std::string> columns = Split(Text(chain, r.utc, r.viewer, false, 20, kTextSize, NULL,
                                                       GLANCE_TABS), "\t");
         ASSERT_EQ(columns.size(), (size_t)GLANCE_COLUMNS);
         EXPECT_EQ(columns[3], r.difference);
@@ -231,7 +237,7 @@ TEST(GlanceText, WorkOffAndNightFromTheZonesOwnDayAndHour) {
         struct tm t = Utc(r.utc);
         EXPECT_EQ(GlanceDayClass(chain.list.head, &t, r.start, r.end), r.expected);
         std::vector<std::string> columns =
-            Split(Text(chain, r.utc, 0, false, 20, GLANCE_TEXT_SIZE, NULL, GLANCE_TABS, r.start, r.end), "\t");
+            Split(Text(chain, r.utc, 0, false, 20, kTextSize, NULL, GLANCE_TABS, r.start, r.end), "\t");
         ASSERT_EQ(columns.size(), (size_t)GLANCE_COLUMNS);
         EXPECT_EQ(columns[4], GlanceClassWord(r.expected));
     }
@@ -250,7 +256,7 @@ TEST(GlanceText, WorkingHoursOutsideTheDayTakeTheirDefaults) {
     }
     // The text keeps them too: 10:00 on a Monday is work with the defaults.
     Chain chain{"London + 0 JP"};
-    EXPECT_EQ(Text(chain, "2026-07-06 10:00", 0, false, 20, GLANCE_TEXT_SIZE, NULL, GLANCE_ALIGNED, -5, 99),
+    EXPECT_EQ(Text(chain, "2026-07-06 10:00", 0, false, 20, kTextSize, NULL, GLANCE_ALIGNED, -5, 99),
               "> London  10:00  work");
 }
 
@@ -283,7 +289,7 @@ TEST(GlanceText, DifferencesDaysAndClassesAcrossDaylightSavingChangesFromEveryVi
         for (int viewer = 0; viewer < 4; ++viewer) {
             SCOPED_TRACE(std::string(r.utc) + " seen from " + zones[viewer]);
             std::vector<std::string> lines = Split(
-                Text(chain, r.utc, r.offsets[viewer] * 60L, false, 20, GLANCE_TEXT_SIZE, NULL, GLANCE_TABS), "\r\n");
+                Text(chain, r.utc, r.offsets[viewer] * 60L, false, 20, kTextSize, NULL, GLANCE_TABS), "\r\n");
             ASSERT_EQ(lines.size(), 8u);
             for (int z = 0; z < 8; ++z) {
                 SCOPED_TRACE(zones[z]);
@@ -313,7 +319,7 @@ TEST(GlanceText, TimesAreTheWindowsOwn) {
     for (const char* utc : {"2026-03-08 06:59", "2026-03-08 07:00", "2026-10-25 00:59", "2026-04-05 13:59"}) {
         for (bool twelveHour : {false, true}) {
             SCOPED_TRACE(std::string(utc) + (twelveHour ? " 12h" : ""));
-            std::string text = Text(chain, utc, 0, twelveHour, 20, GLANCE_TEXT_SIZE, NULL, GLANCE_TABS);
+            std::string text = Text(chain, utc, 0, twelveHour, 20, kTextSize, NULL, GLANCE_TABS);
             struct tm t = Utc(utc);
             for (const WorldTimeEntry* e = chain.list.head; e; e = e->next) {
                 char window[TIME_TEXT_SIZE];
@@ -330,14 +336,14 @@ TEST(GlanceText, LongListsEndWithHowManyMore) {
     Chain chain{"A + 1 JP", "B + 2 JP", "C + 3 JP", "D + 4 JP", "E + 5 JP"};
     chain.Select("D");
     struct Row { int maxLines; size_t size; int shown; const char* expected; } rows[] = {
-        {5, GLANCE_TEXT_SIZE, 5,
+        {5, kTextSize, 5,
          "  A  01:00  +1 h  night\r\n  B  02:00  +2 h  night\r\n  C  03:00  +3 h  night\r\n"
          "> D  04:00  +4 h  night\r\n  E  05:00  +5 h  night"},
-        {4, GLANCE_TEXT_SIZE, 3,
+        {4, kTextSize, 3,
          "  A  01:00  +1 h  night\r\n  B  02:00  +2 h  night\r\n  C  03:00  +3 h  night\r\n... and 2 more"},
-        {2, GLANCE_TEXT_SIZE, 1, "  A  01:00  +1 h  night\r\n... and 4 more"},
-        {1, GLANCE_TEXT_SIZE, 0, "... and 5 more"},
-        {0, GLANCE_TEXT_SIZE, 0, "... and 5 more"},
+        {2, kTextSize, 1, "  A  01:00  +1 h  night\r\n... and 4 more"},
+        {1, kTextSize, 0, "... and 5 more"},
+        {0, kTextSize, 0, "... and 5 more"},
         // the buffer, not the screen, is the limit: a line goes only with room for the summary
         {20, 23 + 2 + 23 + 25 + 1, 2, "  A  01:00  +1 h  night\r\n  B  02:00  +2 h  night\r\n... and 3 more"},
         {20, 23 + 2 + 23 + 25, 1, "  A  01:00  +1 h  night\r\n... and 4 more"},

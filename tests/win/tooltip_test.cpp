@@ -31,21 +31,26 @@ const char* const kZones =
     "*WorldTime Pago_Pago - 11 AS\r\n"
     "*WorldTime Kolkata + 5:30 IN\r\n";
 
+// Room for the lines of a tall screen.
+const size_t kTextSize = 200 * GLANCE_LINE_BYTES + 1;
+
 // What the control holds, read in its wide form: the narrow read stops at 80 bytes.
 std::wstring TipWide() {
     HWND tip = GlanceTipWindow();
-    WCHAR wide[GLANCE_TEXT_SIZE] = L"";
+    static WCHAR wide[kTextSize];
+    wide[0] = 0;
     TOOLINFOW tool = {};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.hwnd = gState.pluginWindow;
     tool.uId = (UINT_PTR)gState.pluginWindow;
     tool.lpszText = wide;
-    SendMessageW(tip, TTM_GETTEXTW, GLANCE_TEXT_SIZE, (LPARAM)&tool);
+    SendMessageW(tip, TTM_GETTEXTW, kTextSize, (LPARAM)&tool);
     return wide;
 }
 
 std::string TipText() {
-    char narrow[GLANCE_TEXT_SIZE * 2] = "";
+    static char narrow[kTextSize * 2];
+    narrow[0] = '\0';
     WideCharToMultiByte(CP_ACP, 0, TipWide().c_str(), -1, narrow, sizeof narrow, NULL, NULL);
     return narrow;
 }
@@ -64,7 +69,7 @@ long ViewerOffsetSeconds() {
 // computer's zone, with the working hours read from the settings.
 std::string ExpectedText(const struct tm* utc) {
     GlanceView view = {ViewerOffsetSeconds(), gState.settings.workdayStart, gState.settings.workdayEnd};
-    static char text[GLANCE_TEXT_SIZE];
+    static char text[kTextSize];
     BuildGlanceText(&gState.list, utc, &view, GLANCE_TABS, 100, text, sizeof text);
     return text;
 }
@@ -115,6 +120,56 @@ RECT WorkArea() {
     return monitor.rcWork;
 }
 
+// The height of the frame the control gives the tip around what the plugin draws.
+int TipFrameHeight() {
+    SizeTip(100, 100);
+    RECT window, client;
+    GetWindowRect(GlanceTipWindow(), &window);
+    GetClientRect(GlanceTipWindow(), &client);
+    return (window.bottom - window.top) - client.bottom;
+}
+
+int LineHeightOf(HFONT font) {
+    HDC dc = CreateDCA("DISPLAY", NULL, NULL, NULL);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+// The lines of that height the work area holds inside the tip's border (1), margins (2) and frame.
+int FittingLines(int lineHeight) {
+    RECT work = WorkArea();
+    return (work.bottom - work.top - 2 * (1 + 2) - TipFrameHeight()) / lineHeight;
+}
+
+int LineCount(const std::string& text) {
+    return 1 + (int)std::count(text.begin(), text.end(), '\n');
+}
+
+// N of a closing "... and N more", 0 without one.
+int MoreCount(const std::string& text) {
+    size_t last = text.rfind("... and ");
+    int more = 0;
+    if (last != std::string::npos && (last == 0 || text[last - 1] == '\n')) sscanf(text.c_str() + last, "... and %d more", &more);
+    return more;
+}
+
+std::string Repeated(const char* piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// A list of zones of one name, at offsets a day round.
+std::string ZonesNamed(const std::string& name, int zones) {
+    std::string list;
+    for (int i = 0; i < zones; ++i) list += "*WorldTime " + name + " + " + std::to_string(i % 24) + " JP\r\n";
+    return list;
+}
+
 // The tip drawn as it paints itself, at the size it gives itself.
 RECT TipClient() {
     RECT r;
@@ -157,6 +212,76 @@ std::string ZoneAtLocalHour(const char* name, int hour) {
     return std::string("*WorldTime ") + name + " + " + std::to_string(offset) + " JP\r\n";
 }
 
+// The columns as the tip draws them, from its text and the clock's font: after the border (1)
+// and the margin (4) the marker, then each column as wide as its widest cell, two blanks apart;
+// a column empty on every line is left out. Cells 0 (marker) to 5 (class).
+struct TipColumns {
+    int left[6] = {0, 0, 0, 0, 0, 0};
+    int right[6] = {0, 0, 0, 0, 0, 0};
+};
+
+TipColumns ColumnsOf(const std::string& text) {
+    int widest[6] = {0, 0, 0, 0, 0, 0};
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find("\r\n", from);
+        std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        if (line.find('\t') != std::string::npos) {
+            std::vector<std::string> cells = {line.substr(0, 2)};
+            std::string rest = line.substr(2);
+            for (size_t at; (at = rest.find('\t')) != std::string::npos; rest = rest.substr(at + 1))
+                cells.push_back(rest.substr(0, at));
+            cells.push_back(rest);
+            for (size_t c = 0; c < cells.size() && c < 6; ++c)
+                widest[c] = std::max(widest[c], ClockTextWidth(cells[c].c_str()));
+        }
+        if (end == std::string::npos) break;
+        from = end + 2;
+    }
+    TipColumns columns;
+    int x = 1 + 4;
+    int gap = ClockTextWidth("  ");
+    for (int c = 0; c < 6; ++c) {
+        if (!widest[c]) continue;
+        columns.left[c] = x;
+        columns.right[c] = x + widest[c];
+        x = columns.right[c] + (c ? gap : 0);
+    }
+    return columns;
+}
+
+// The rightmost column of the area holding a pixel other than background; -1 for none.
+int InkRight(const Canvas& canvas, const RECT& area, COLORREF background) {
+    for (int x = area.right - 1; x >= area.left; --x)
+        if (canvas.CountOther(MakeRect(x, area.top, x + 1, area.bottom), background)) return x;
+    return -1;
+}
+
+int InkLeft(const Canvas& canvas, const RECT& area, COLORREF background) {
+    for (int x = area.left; x < area.right; ++x)
+        if (canvas.CountOther(MakeRect(x, area.top, x + 1, area.bottom), background)) return x;
+    return -1;
+}
+
+// A list line whose zone's clock runs minutes ahead of UTC (behind when negative).
+std::string ZoneAtOffset(const char* name, long minutes) {
+    long a = minutes < 0 ? -minutes : minutes;
+    char line[96];
+    snprintf(line, sizeof line, "*WorldTime %s %c %ld:%02ld JP\r\n", name, minutes < 0 ? '-' : '+', a / 60, a % 60);
+    return line;
+}
+
+// Timer messages the message loop hands to the watched windows.
+HWND gWatched[2];
+int gWakes = 0;
+LRESULT CALLBACK CountWakes(int code, WPARAM removed, LPARAM message) {
+    const MSG* m = (const MSG*)message;
+    if (code == HC_ACTION && removed == PM_REMOVE && m->message == WM_TIMER &&
+        (m->hwnd == gWatched[0] || m->hwnd == gWatched[1]))
+        ++gWakes;
+    return CallNextHookEx(NULL, code, removed, message);
+}
+
 class TooltipTest : public ::testing::Test {
 protected:
     PluginCase plugin;
@@ -175,6 +300,24 @@ protected:
     void StartFloating() {
         Start({"zonaro.x: 880", "zonaro.y: 680", "zonaro.alwaysontop: true", "zonaro.snapwindow: false",
                "zonaro.autocycle: false", "zonaro.selected: London"});
+    }
+
+    // The real pointer moves onto the point (from elsewhere) and rests there until the tip
+    // shows; once more when another program's window passed over the spot meanwhile.
+    bool Hover(POINT at) {
+        for (int attempt = 0; attempt < 3 && !TipVisible(); ++attempt) {
+            SetCursorPos(1, 1);
+            HostPump(50);
+            SetCursorPos(at.x, at.y);
+            PumpUntil(TipVisible, 3000);
+        }
+        return TipVisible();
+    }
+    POINT Centre() const {
+        RECT r;
+        GetWindowRect(window, &r);
+        POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        return centre;
     }
 
     // One clock tick through the window with lastMinute set relative to the current UTC
@@ -341,39 +484,82 @@ TEST_F(TooltipTest, SaysEmptyWhileTheListIsEmpty) {
     }
 }
 
-TEST_F(TooltipTest, LongListsStopWhereTheScreenOrTheTextEnds) {
-    // Short lines (one-letter names at UTC) meet the screen's height first, long ones the text's size.
-    struct Row { int zones; int nameLength; int offsets; } rows[] = {{200, 1, 1}, {200, 40, 24}, {12, 4, 24}};
+TEST_F(TooltipTest, LongListsFillTheWorkAreaWhateverTheirBytes) {
+    // Names of one to four bytes a character: the work area alone ends the list, however many
+    // bytes its lines take.
+    struct Row { const char* what; std::string name; } rows[] = {
+        {"one letter", "z"},
+        {"40 letters", std::string(40, 'z')},
+        {"32 Cyrillic letters", Repeated("\xD0\x96", 32)},
+        {"45 Chinese characters, cut to 40", Repeated("\xE6\x9D\xB1", 45)},
+        {"40 characters of four bytes", Repeated("\xF0\x9F\x8C\x8D", 40)},
+    };
+    Start({"zonaro.autocycle: false"});
+    int lineHeight = ClockLineHeight();
+    int limit = FittingLines(lineHeight);
+    ASSERT_GT(limit, 10) << "lines of " << lineHeight;
+    RECT work = WorkArea();
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.zones) + " zones, names of " + std::to_string(r.nameLength));
-        std::string list;
-        for (int i = 0; i < r.zones; ++i)
-            list += "*WorldTime " + std::string(r.nameLength, 'z') + " + " + std::to_string(i % r.offsets) + " JP\r\n";
-        Start({"zonaro.autocycle: false"}, list.c_str());
+        SCOPED_TRACE(r.what);
+        int zones = limit + 20;
+        ASSERT_TRUE(plugin.WriteIni(ZonesNamed(r.name, zones)));
+        ReloadWorldTimes();
         gState.forceRefresh = true;
         struct tm utc;
         Tick(0, &utc);
-        std::string text = TipText();
-        int lines = 1, more = 0;
-        for (char c : text) lines += c == '\n';
-        size_t last = text.rfind("\r\n... and ");
-        if (last != std::string::npos) sscanf(text.c_str() + last, "\r\n... and %d more", &more);
-        EXPECT_EQ(lines - (more ? 1 : 0) + more, r.zones) << text;
-        EXPECT_LT(text.size(), (size_t)GLANCE_TEXT_SIZE);
-
-        HWND tip = GlanceTipWindow();
-        HDC dc = GetDC(tip);
-        HGDIOBJ previous = SelectObject(dc, (HFONT)SendMessageA(tip, WM_GETFONT, 0, 0));
-        TEXTMETRICA metrics = {};
-        GetTextMetricsA(dc, &metrics);
-        SelectObject(dc, previous);
-        ReleaseDC(tip, dc);
-        ASSERT_GT(metrics.tmHeight, 0);
-        EXPECT_LE(lines * (metrics.tmHeight + metrics.tmExternalLeading), GetSystemMetrics(SM_CYSCREEN))
-            << lines << " lines of " << metrics.tmHeight;
-        EXPECT_EQ(more > 0, r.zones > 12) << text;
-        plugin.Close();
+        std::string text = GlanceTipText();  // longer than the control keeps under Wine
+        EXPECT_EQ(LineCount(text), limit);
+        EXPECT_EQ(MoreCount(text), zones - (limit - 1)) << text.substr(text.size() > 40 ? text.size() - 40 : 0);
+        RECT tip = SizeTip(work.left + 40, work.bottom - 20);  // as if the pointer were near the bottom
+        EXPECT_LE(tip.bottom - tip.top, work.bottom - work.top);
+        EXPECT_GT(tip.bottom - tip.top, work.bottom - work.top - lineHeight) << "the tip does not fill the work area";
+        EXPECT_TRUE(tip.top >= work.top && tip.bottom <= work.bottom) << tip.top << " " << tip.bottom;
     }
+}
+
+// With a font whose lines leave less than the tip's frame of the work area over, one line more
+// would fit but for the frame; a list of exactly as many lines as fit shows every one.
+TEST_F(TooltipTest, AListThatJustFitsKeepsItsLastLineAndTheFrameItsRoom) {
+    Start({"zonaro.autocycle: false"});
+    int frame = TipFrameHeight();
+    ASSERT_GT(frame, 0) << "the control gives its tip no frame";
+    RECT work = WorkArea();
+    int inside = work.bottom - work.top - 2 * (1 + 2);  // less the tip's border and margins
+    HFONT font = NULL;
+    int lineHeight = 0;
+    for (int height = 10; height < 300 && !font; ++height) {
+        HFONT candidate = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gState.style.fontFace);
+        int lines = LineHeightOf(candidate);
+        if (lines > 0 && inside % lines < frame) {
+            font = candidate;
+            lineHeight = lines;
+        } else {
+            DeleteObject(candidate);
+        }
+    }
+    ASSERT_NE(font, (HFONT)NULL) << "no font height leaves less than the frame over";
+    int limit = FittingLines(lineHeight);
+    struct Row { int zones; int lines; int more; } rows[] = {
+        {limit - 1, limit - 1, 0}, {limit, limit, 0}, {limit + 1, limit, 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.zones) + " zones, " + std::to_string(limit) + " lines of " +
+                     std::to_string(lineHeight) + " fit");
+        ASSERT_TRUE(plugin.WriteIni(ZonesNamed("z", r.zones)));
+        ReloadWorldTimes();  // which makes the style's font anew
+        HFONT styleFont = gState.style.font;
+        gState.style.font = font;  // as a style read makes it; the style's own is back before the stop
+        gState.forceRefresh = true;
+        struct tm utc;
+        Tick(0, &utc);
+        std::string text = GlanceTipText();
+        EXPECT_EQ(LineCount(text), r.lines);
+        EXPECT_EQ(MoreCount(text), r.more);
+        RECT tip = SizeTip(work.left + 40, work.top + 40);
+        EXPECT_TRUE(tip.top >= work.top && tip.bottom <= work.bottom) << tip.top << " " << tip.bottom;
+        gState.style.font = styleFont;
+    }
+    DeleteObject(font);
 }
 
 TEST_F(TooltipTest, EveryZoneOnALineOfItsOwnSizedToItsLinesInsideTheWorkArea) {
@@ -579,36 +765,48 @@ TEST_F(TooltipTest, HoveringShowsItFloatingAndDockedAndAThousandHoversLeaveNothi
     POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     HWND tip = GlanceTipWindow();
     SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 1);  // so that a thousand hovers take seconds
-    SetCursorPos(centre.x, centre.y);  // the tooltip checks the real cursor before it shows
+    SetCursorPos(centre.x, centre.y);  // the tip looks at the real pointer before it shows
     HostPump(20);
     StartResourceCounting();
     ResourceCounts before = CurrentResourceCounts();
-    int shown = 0;
-    // The mouse leaves for another window.
-    MSG away = {};
-    away.hwnd = HostWindow();
-    away.message = WM_MOUSEMOVE;
+    int shown = 0, gone = 0;
     for (int hover = 0; hover < 1000; ++hover) {
         if (hover % 100 == 0) {
             gState.forceRefresh = true;  // the text rebuilt, its line limit measured anew
             SendMessageA(window, WM_TIMER, CLOCK_TIMER, 0);
         }
-        // The mouse enters the floating window (non-client form) and rests there; once more
-        // when another program's window passed over the spot meanwhile.
+        // Each hover ends another way: a click, its time on screen, the pointer leaving.
+        int ending = hover % 3;
+        SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, ending == 1 ? 30 : 30000);
+        // The pointer moves on the floating window (non-client form) and rests there; once
+        // more when another program's window passed over the spot meanwhile.
         for (int attempt = 0; attempt < 3 && !IsWindowVisible(tip); ++attempt) {
-            SendMessageA(tip, TTM_RELAYEVENT, 0, (LPARAM)&away);
-            SendMessageA(window, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(centre.x, centre.y));
+            LPARAM at = MAKELPARAM(centre.x + (hover + attempt) % 2, centre.y);  // a move is to another point
+            SendMessageA(window, WM_NCMOUSEMOVE, HTCAPTION, at);
             for (int wait = 0; wait < 500 && !IsWindowVisible(tip); ++wait) HostPump(1);
         }
         if (IsWindowVisible(tip)) ++shown;
-        SendMessageA(tip, TTM_RELAYEVENT, 0, (LPARAM)&away);
-        SendMessageA(tip, TTM_POP, 0, 0);
+        if (ending == 0) {
+            SendMessageA(window, WM_NCMBUTTONDOWN, HTCAPTION, MAKELPARAM(centre.x, centre.y));
+            SendMessageA(window, WM_NCMBUTTONUP, HTCAPTION, MAKELPARAM(centre.x, centre.y));
+        } else if (ending == 1) {
+            for (int wait = 0; wait < 500 && IsWindowVisible(tip); ++wait) HostPump(1);
+        } else {
+            SetCursorPos(1, 1);
+            SendMessageA(window, WM_TIMER, CLOCK_TIMER, 0);  // the tick sees it gone
+        }
+        if (!IsWindowVisible(tip)) ++gone;
+        if (ending == 2) {
+            SetCursorPos(centre.x, centre.y);
+            HostPump(1);
+        }
     }
     HostPump(20);
     ResourceCounts after = CurrentResourceCounts();
     StopResourceCounting();
     SetCursorPos(1, 1);
     EXPECT_EQ(shown, 1000);
+    EXPECT_EQ(gone, 1000);
     auto held = [](const ResourceCounts& c) {
         return std::vector<int>{c.gdiObjects, c.windows, c.menus, c.timers, c.heapBlocks};
     };
@@ -653,6 +851,214 @@ TEST_F(TooltipTest, DraggingTheFloatingWindowMovesItAndHidesTheTip) {
     EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), (LONG_PTR)PluginWindowProc);
 }
 
+// The tip waits for the pointer to rest on the clock for the control's delay, and goes with it.
+TEST_F(TooltipTest, TheTipWaitsForARestingPointerAndGoesWhenItLeavesOrAClickComes) {
+    StartFloating();
+    HWND tip = GlanceTipWindow();
+    SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 100);
+    gState.forceRefresh = true;
+    struct tm utc;
+    Tick(0, &utc);  // a tip without text never shows
+    POINT centre = Centre();
+    LPARAM at = MAKELPARAM(centre.x, centre.y);
+    auto move = [&](int dx) { SendMessageA(window, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(centre.x + dx, centre.y)); };
+    struct Row {
+        const char* what;
+        std::function<void()> then;  // after the pointer came to rest on the clock
+        bool shownAfterwards;
+    } rows[] = {
+        {"resting", [&] {}, true},
+        {"gone before the delay is over", [&] { SetCursorPos(1, 1); }, false},
+        {"a click before the delay is over",
+         [&] {
+             SendMessageA(window, WM_NCMBUTTONDOWN, HTCAPTION, at);
+             SendMessageA(window, WM_NCMBUTTONUP, HTCAPTION, at);
+         },
+         false},
+        {"shown, then gone: the clock's tick sees it",
+         [&] {
+             PumpUntil(TipVisible, 1000);
+             SetCursorPos(1, 1);
+             SendMessageA(window, WM_TIMER, CLOCK_TIMER, 0);
+         },
+         false},
+        {"shown, then a click", [&] {
+             PumpUntil(TipVisible, 1000);
+             SendMessageA(window, WM_NCMBUTTONDOWN, HTCAPTION, at);
+         }, false},
+        {"shown, then its time on screen is over, and the pointer reported again where it rests",
+         [&] {
+             SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 300);
+             PumpUntil(TipVisible, 1000);
+             PumpUntil([] { return !TipVisible(); }, 1000);
+             move(0);
+         },
+         false},
+        {"its time on screen over, and a move", [&] {
+             SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 300);
+             PumpUntil(TipVisible, 1000);
+             PumpUntil([] { return !TipVisible(); }, 1000);
+             move(1);
+         }, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+        SetCursorPos(1, 1);
+        SendMessageA(window, WM_TIMER, CLOCK_TIMER, 0);
+        HostPump(50);
+        ASSERT_FALSE(TipVisible());
+        SetCursorPos(centre.x, centre.y);
+        move(0);
+        EXPECT_FALSE(TipVisible()) << "shown before the delay";
+        r.then();
+        HostPump(400);  // past the delay
+        EXPECT_EQ(TipVisible(), r.shownAfterwards);
+    }
+    SetCursorPos(1, 1);
+}
+
+// While the tip shows and once it has gone, a pointer resting on the clock wakes neither the
+// tip nor the clock: no timer of the control polls it.
+TEST_F(TooltipTest, ARestingPointerWakesNothingOnceTheTipIsShownOrGone) {
+    for (bool docked : {false, true}) {
+        SCOPED_TRACE(docked ? "docked" : "floating");
+        Start({"zonaro.x: 600", "zonaro.y: 400", "zonaro.snapwindow: false", "zonaro.autocycle: false",
+               docked ? "zonaro.dockedtoslit: true" : "zonaro.dockedtoslit: false"},
+              kZones, docked);
+        if (docked) SetWindowPos(HostSlitWindow(), HWND_TOPMOST, 600, 600, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+        HWND tip = GlanceTipWindow();
+        SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 50);
+        SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 1500);
+        gState.forceRefresh = true;
+        struct tm utc;
+        Tick(0, &utc);
+        ASSERT_TRUE(Hover(Centre()));
+        HostPump(100);
+        gWatched[0] = tip;
+        gWatched[1] = window;
+        HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, CountWakes, NULL, GetCurrentThreadId());
+        ASSERT_NE(hook, (HHOOK)NULL);
+        gWakes = 0;
+        HostPump(1000);
+        EXPECT_TRUE(TipVisible());
+        EXPECT_EQ(gWakes, 0) << "while the tip shows";
+        PumpUntil([] { return !TipVisible(); }, 3000);
+        ASSERT_FALSE(TipVisible());
+        gWakes = 0;
+        HostPump(1000);
+        EXPECT_EQ(gWakes, 0) << "once the tip has gone";
+        EXPECT_FALSE(TipVisible());
+        UnhookWindowsHookEx(hook);
+        SetCursorPos(1, 1);
+        plugin.Close();
+    }
+}
+
+// Wherever the clock floats, the tip shows whole inside the work area: below the pointer where
+// it fits, above the clock at the bottom of the screen, moved in from the right edge.
+TEST_F(TooltipTest, TheTipStaysInsideTheWorkAreaWhereverTheClockIs) {
+    StartFloating();
+    SendMessageA(GlanceTipWindow(), TTM_SETDELAYTIME, TTDT_INITIAL, 50);
+    gState.forceRefresh = true;
+    struct tm utc;
+    Tick(0, &utc);
+    RECT work = WorkArea();
+    RECT clock;
+    GetWindowRect(window, &clock);
+    int w = clock.right - clock.left, h = clock.bottom - clock.top;
+    struct Row { const char* where; int x, y; bool below; } rows[] = {
+        {"in the middle", (work.left + work.right - w) / 2, (work.top + work.bottom) / 3, true},
+        {"at the right edge", work.right - w, (work.top + work.bottom) / 3, true},
+        {"at the bottom", (work.left + work.right - w) / 2, work.bottom - h, false},
+        {"in the bottom right corner", work.right - w, work.bottom - h, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.where);
+        SetWindowPos(window, NULL, r.x, r.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetCursorPos(1, 1);
+        SendMessageA(window, WM_TIMER, CLOCK_TIMER, 0);
+        GetWindowRect(window, &clock);
+        POINT pointer = {clock.right - 3, (clock.top + clock.bottom) / 2};  // near the clock's right end
+        ASSERT_TRUE(Hover(pointer));
+        RECT tip;
+        GetWindowRect(GlanceTipWindow(), &tip);
+        EXPECT_TRUE(tip.left >= work.left && tip.top >= work.top && tip.right <= work.right && tip.bottom <= work.bottom)
+            << tip.left << "," << tip.top << " " << tip.right << "," << tip.bottom;
+        if (r.below) {
+            EXPECT_GT(tip.top, pointer.y);
+            EXPECT_EQ(tip.left, std::min((int)pointer.x, (int)(work.right - (tip.right - tip.left))));
+        } else {
+            EXPECT_LE(tip.bottom, clock.top) << "over the clock";
+        }
+    }
+    SetCursorPos(1, 1);
+    SendMessageA(window, WM_TIMER, CLOCK_TIMER, 0);
+
+    // Placed by the control past an edge, the tip moves in just so far; grown in place (as when
+    // the list grows while it shows), it stays in.
+    struct Place { const char* where; int x, y; } places[] = {
+        {"past the right edge", work.right - 5, work.top + 100},
+        {"past the left edge", work.left - 50, work.top + 100},
+        {"past the bottom", work.left + 100, work.bottom - 5},
+        {"past the bottom right corner", work.right - 5, work.bottom - 5},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.where);
+        RECT tip = SizeTip(p.x, p.y);
+        int tipWidth = tip.right - tip.left, tipHeight = tip.bottom - tip.top;
+        EXPECT_EQ(tip.left, std::min(std::max(p.x, (int)work.left), (int)work.right - tipWidth));
+        EXPECT_EQ(tip.top, std::min(std::max(p.y, (int)work.top), (int)work.bottom - tipHeight));
+    }
+    SizeTip(work.right - 5, work.bottom - 5);
+    RECT small;
+    GetWindowRect(GlanceTipWindow(), &small);
+    std::string longer = std::string(kZones) + "*WorldTime A_zone_with_a_longer_name + 3 JP\r\n" +
+                         "*WorldTime Another + 4 JP\r\n*WorldTime A_third + 6 JP\r\n";
+    ASSERT_TRUE(plugin.WriteIni(longer));
+    ReloadWorldTimes();
+    SetWindowPos(GlanceTipWindow(), NULL, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT grown;
+    GetWindowRect(GlanceTipWindow(), &grown);
+    EXPECT_GT(grown.bottom - grown.top, small.bottom - small.top);
+    EXPECT_EQ(grown.right, work.right);
+    EXPECT_EQ(grown.bottom, work.bottom);
+}
+
+// The differences line up at their right ends, and the tip ends one margin after its widest
+// line: no gap is left over after the last column.
+TEST_F(TooltipTest, DifferencesAreRightAlignedAndTheTipEndsAtItsLastColumn) {
+    long viewer = ViewerOffsetSeconds() / 60;
+    long distant = viewer > 0 ? -11 * 60 : 11 * 60;  // "+1 h" and "-11 h" or "+11 h", far apart in width
+    std::string list = ZoneAtOffset("Near", viewer + 60) + ZoneAtOffset("Far", viewer + distant);
+    Start({"zonaro.autocycle: false"}, list.c_str());
+    gState.forceRefresh = true;
+    struct tm utc;
+    Tick(0, &utc);
+    std::string text = TipText();
+    ASSERT_NE(text.find("\t+1 h\t"), std::string::npos) << text;
+    SizeTip(100, 100);
+    TipPicture picture;
+    COLORREF background = picture.canvas.At(2, 2);
+    TipColumns columns = ColumnsOf(text);
+    ASSERT_GT(columns.right[4], columns.left[4]);
+    int lineHeight = ClockLineHeight();
+    int narrowLeft = 0, wideLeft = 0;
+    for (int line = 0; line < 2; ++line) {
+        SCOPED_TRACE(line ? "far" : "near");
+        RECT cell = MakeRect(columns.left[4], 3 + line * lineHeight, columns.right[4] + 1, 3 + (line + 1) * lineHeight);
+        int right = InkRight(picture.canvas, cell, background);
+        EXPECT_GE(right, columns.right[4] - 3) << "the difference does not end at its column's right";
+        (line ? wideLeft : narrowLeft) = InkLeft(picture.canvas, cell, background);
+    }
+    EXPECT_GT(narrowLeft, wideLeft + 2) << "the narrower difference starts where the wider one does";
+    int width = picture.canvas.width;
+    int inkEnd = InkRight(picture.canvas, MakeRect(1, 1, width - 1, picture.canvas.height - 1), background);
+    EXPECT_LT(inkEnd, width - 1 - 4) << "text in the right margin";
+    EXPECT_GE(inkEnd, width - 1 - 4 - 3) << "room left after the last column";
+    EXPECT_EQ(width, columns.right[5] + 4 + 1);
+}
+
 TEST_F(TooltipTest, StopDestroysItAndTheNextStartMakesAFreshOne) {
     StartFloating();
     HWND first = GlanceTipWindow();
@@ -681,7 +1087,7 @@ void TipAndGlanceAt(int y, int mo, int d, int h, int mi, int viewerMinutes, std:
     RecomputeTimes(gState.list.head, &utc, gState.settings.twelveHourDisplay);
     UpdateGlanceTip(&utc);
     GlanceView view = {viewerMinutes * 60L, gState.settings.workdayStart, gState.settings.workdayEnd};
-    static char expected[GLANCE_TEXT_SIZE];
+    static char expected[kTextSize];
     BuildGlanceText(&gState.list, &utc, &view, GLANCE_TABS, 100, expected, sizeof expected);
     *glance = expected;
     *tip = TipText();
