@@ -7,12 +7,17 @@ that agree with Python's zoneinfo reading the same files; a tree whose tzdata.zi
 that have no file (a distribution shipping old names apart) gives the very table of the whole
 tree, and a zone without a file is left out with its name said.
 
-Usage: check_tzgen.py --zoneinfo DIR --zic ZIC
+The whole database compiled slim is compared with zoneinfo at every change the C library's zdump
+finds in it from 1970 to 2037, a minute either side and at its second.
+
+Usage: check_tzgen.py --zoneinfo DIR --zic ZIC --zdump ZDUMP
 """
 import argparse
 import bisect
+import concurrent.futures
 import datetime
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -33,6 +38,9 @@ ZONES = ["America/Nuuk", "Europe/Berlin", "America/New_York", "America/Santiago"
 LINKS = [("America/Nuuk", "America/Godthab"), ("America/New_York", "US/Eastern"),
          ("Asia/Tokyo", "Japan/Tokyo")]
 END = 4102444800  # 2100-01-01
+START, END_2037 = 0, 2145916800  # 1970-01-01, 2038-01-01
+MINUTE = 60
+JAN_2030, JUL_2030 = 1893456000, 1909094400
 WEEK = 7 * 86400
 ARGS = None
 
@@ -81,6 +89,43 @@ def generate(tree, out):
     return run.returncode, run.stderr
 
 
+def generate_output(tree, out):
+    """Runs the generator: (exit code, its standard output and error)."""
+    run = subprocess.run([sys.executable, os.path.join(TZGEN, "make_tz_table.py"), "--zoneinfo", tree,
+                          "--out", out], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return run.returncode, run.stdout
+
+
+def footer_disagrees(path):
+    """Whether a file's last transition gives another offset than its own footer does a second
+    later, as zoneinfo reads the two."""
+    _, transitions, footer = make_tz_table.read_tzif(path)
+    if not footer or not transitions:
+        return False
+    at = zoneinfo_offsets(path)
+    last = transitions[-1][0]
+    return at(last) != at(last + 1)
+
+
+def zdump_changes(paths):
+    """{path: [UTC seconds]}: the instants around every change from 1970 to 2037 that the C
+    library's zdump finds in each file (the second before and the second of it)."""
+    def run(chunk):
+        return subprocess.run([ARGS.zdump, "-v", "-c", "1970,2038"] + chunk, check=True,
+                              capture_output=True, text=True).stdout
+    chunks = [paths[i::8] for i in range(8)]
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        text = "".join(pool.map(run, chunks))
+    found = {p: [] for p in paths}
+    for line in text.splitlines():
+        m = re.match(r"(\S+)\s+(\w+ \w+ +\d+ [\d:]+ \d+) UT = ", line)
+        if not m:
+            continue
+        path, when = m.group(1), datetime.datetime.strptime(m.group(2), "%a %b %d %H:%M:%S %Y")
+        found[path].append(int(when.replace(tzinfo=datetime.timezone.utc).timestamp()))
+    return found
+
+
 def record_offsets(record):
     """(offset, dst) at a UTC second, as the plugin reads a record: the stored changes, and the
     rule from the last one on."""
@@ -124,7 +169,7 @@ class Trees(unittest.TestCase):
                 self.assertEqual(sorted(files), sorted(ZONES + [link for _, link in LINKS]))
                 for name in ZONES:
                     path = files[name]
-                    ours, theirs = record_offsets(make_tz_table.zone_record(path)), zoneinfo_offsets(path)
+                    ours, theirs = record_offsets(make_tz_table.zone_record(path)[:3]), zoneinfo_offsets(path)
                     _, transitions, _ = make_tz_table.read_tzif(path)
                     instants = set(range(0, END, WEEK))
                     for t, _ in transitions:
@@ -132,6 +177,36 @@ class Trees(unittest.TestCase):
                             instants.update((t - 1, t, t + 1))
                     wrong = [t for t in sorted(instants) if ours(t) != theirs(t)]
                     self.assertEqual(wrong[:3], [], "%s (%s): %d instants differ" % (name, form, len(wrong)))
+
+    def test_the_whole_database_compiled_slim_gives_what_zoneinfo_reads_from_it(self):
+        # zic's slim files end where their rule takes over, and one may end on a transition its
+        # rule does not continue (America/Ojinaga in 2025b): the table follows the file as
+        # zoneinfo reads it, and names such files as it is made.
+        tree = os.path.join(self.root, "slim")
+        os.makedirs(tree)
+        source = os.path.join(ARGS.zoneinfo, "tzdata.zi")
+        subprocess.run([ARGS.zic, "-b", "slim", "-d", tree, source], check=True)
+        shutil.copy(source, tree)
+        rc, out = generate_output(tree, os.path.join(self.root, "slim.cpp"))
+        self.assertEqual(rc, 0, out)
+        files = make_tz_table.zone_files(tree, make_tz_table.read_names(tree))
+        disagreeing = [n for n in files if footer_disagrees(files[n])]
+        line = [l for l in out.splitlines() if "own rule does not continue" in l]
+        self.assertEqual([l.rsplit(": ", 1)[1] for l in line],
+                         [", ".join(sorted(disagreeing, key=str.lower))] if disagreeing else [])
+        changes = zdump_changes(sorted(set(files.values())))
+        wrong = []
+        for name, path in sorted(files.items()):
+            ours, theirs = record_offsets(make_tz_table.zone_record(path)[:3]), zoneinfo_offsets(path)
+            _, transitions, _ = make_tz_table.read_tzif(path)
+            instants = set()
+            for t in changes[path] + [t for t, _ in transitions if START <= t < END_2037]:
+                instants.update((t - MINUTE, t, t + MINUTE))
+            if theirs(JAN_2030) != theirs(JUL_2030):   # zdump's changes were read
+                self.assertTrue(any(JAN_2030 < t < JUL_2030 for t in changes[path]), name)
+            wrong += ["%s at %d: %s, zoneinfo %s" % (name, t, ours(t), theirs(t))
+                      for t in sorted(instants) if ours(t) != theirs(t)]
+        self.assertEqual(wrong[:5], [], "%d instants differ" % len(wrong))
 
     def test_links_without_files_are_read_from_their_zones(self):
         whole = make_tree(self.root, "whole", "fat")
@@ -189,6 +264,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--zoneinfo", default="/usr/share/zoneinfo")
     ap.add_argument("--zic", default="zic")
+    ap.add_argument("--zdump", default="zdump")
     ARGS, rest = ap.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

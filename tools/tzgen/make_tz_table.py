@@ -197,6 +197,8 @@ def rule_at(changes, t, rule):
 # --- One zone ---------------------------------------------------------------------------------
 
 def zone_record(path):
+    """(initial type, stored transitions, rule text or None, whether the file's last transition
+    disagrees with its own rule)."""
     types, transitions, footer = read_tzif(path)
     initial = types[0]
     later = []
@@ -212,7 +214,7 @@ def zone_record(path):
         # No rule: the last type holds for ever; keep every transition.
         if later and later[-1][0] > UINT32_MAX:
             sys.exit("make_tz_table: %s has transitions past 2106 and no rule" % path)
-        return initial, later, None
+        return initial, later, None, False
     rule = parse_rule(footer)
     last = later[-1][0] if later else 0
     changes = rule_changes(rule, 1969, last // (365 * 86400) + 1972)
@@ -230,17 +232,22 @@ def zone_record(path):
         b = bisect.bisect_left(change_times, end)
         return all(changes[k][1] == value for k in range(a, b))
 
+    # A file may end on a transition its own rule does not continue (zic's slim Ojinaga ends on
+    # -6 in 2022 while its rule gives -5 until November). It is read as zoneinfo reads it: the
+    # last transition's type at its own second, the rule from the next second on.
+    disagrees = bool(later) and rule_at(changes, later[-1][0], rule) != later[-1][1]
+    if disagrees:
+        after = later[-1][0] + 1
+        later.append((after, rule_at(changes, after, rule)))
     # The rule takes over from the earliest transition from which it reproduces all later ones.
     j = len(later) - 1
     while j >= -1 and interval_ok(j):
         j -= 1
     keep = j + 2  # transitions later[0:keep] are stored; the rule holds from later[keep-1] on
-    if keep > len(later):
-        sys.exit("make_tz_table: the rule of %s does not continue its last transition" % path)
     stored = later[:keep]
     if stored and stored[-1][0] > UINT32_MAX:
         sys.exit("make_tz_table: %s needs transitions past 2106" % path)
-    return initial, stored, footer
+    return initial, stored, footer, disagrees
 
 
 # --- Output -----------------------------------------------------------------------------------
@@ -274,8 +281,11 @@ def main():
             types.append(t)
         return type_index[t]
 
+    disagreeing = []
     for n in names:
-        initial, stored, footer = zone_record(files[n])
+        initial, stored, footer, disagrees = zone_record(files[n])
+        if disagrees:
+            disagreeing.append(n)
         key = (initial, tuple(stored), footer)
         if key not in zone_index:
             r = -1
@@ -339,6 +349,9 @@ def main():
     with open(tmp, "w", encoding="ascii") as f:
         f.write("\n".join(out))
     os.replace(tmp, args.out)
+    if disagreeing:
+        print("make_tz_table: files ending on a transition their own rule does not continue, read as zoneinfo "
+              "reads them (that transition at its second, the rule from the next): " + ", ".join(disagreeing))
     print("make_tz_table: tzdata %s, %d names, %d zone records, %d transitions, %d rules, %d types"
           % (version, len(names), len(zones), len(times), len(rules), len(types)))
 
