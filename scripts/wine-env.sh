@@ -5,9 +5,12 @@ ZONARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Selects the prefix of an architecture, win32 or win64: its folder is the one given, else the
 # build tree's. ZONARO_WINE is the loader for its programs: the 64-bit one started directly
 # saves the 32-bit loader's start and hand-over on every run.
+# ZONARO_WINE_ALONE (set by the tests that move the one cursor and keyboard focus) selects the
+# tree's second prefix, build/ARCH/wine-alone, which always has an Xvfb of its own: those tests
+# have cursor and focus to themselves while the others run in the first prefix.
 zonaro_wine_arch() {
   ZONARO_WINE_ARCH="$1"
-  ZONARO_WINE_DIR="${2:-$ZONARO_ROOT/build/$1/wine}"
+  ZONARO_WINE_DIR="${2:-$ZONARO_ROOT/build/$1/wine${ZONARO_WINE_ALONE:+-alone}}"
   export WINEPREFIX="$ZONARO_WINE_DIR/prefix"
   export WINEARCH="$1"
   ZONARO_WINE=wine
@@ -22,7 +25,7 @@ zonaro_wine_display() {
   # Use the real display when there is one, else one Xvfb per build tree, on a display
   # number the X server picks itself (so builds sharing the machine never collide). Its
   # number and process id are kept in the build tree; whoever started it stops it by that id.
-  if [ -n "${DISPLAY:-}" ] && [ -z "${ZONARO_FORCE_XVFB:-}" ]; then return 0; fi
+  if [ -n "${DISPLAY:-}" ] && [ -z "${ZONARO_FORCE_XVFB:-}${ZONARO_WINE_ALONE:-}" ]; then return 0; fi
   mkdir -p "$ZONARO_WINE_DIR"
   local numfile="$ZONARO_WINE_DIR/xvfb.display"
   local num=""
