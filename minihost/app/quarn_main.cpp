@@ -33,7 +33,11 @@
 //   stop                            end the plugins now
 //   reconfigure                     send HOST_RECONFIGURE to subscribers
 //   style FILE                      switch the style file, then reconfigure
-// Paths may be given as Unix paths under Wine ("/tmp/x" is read as "Z:\tmp\x").
+// Paths may be given as Unix paths under Wine ("/tmp/x" is read as "Z:\tmp\x"). A path that
+// does not fit in 259 characters is never cut to another name: a plugin's is logged as "plugin
+// path too long ARGUMENT" and the others still start; a --log, --style or --script one stops
+// the run before anything starts, with "log path too long ARGUMENT" (or style, script) on
+// stderr; a script line's is a line not understood. Each makes the exit code 1.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -62,6 +66,8 @@ struct QuarnArguments {
     char plugins[MAX_PLUGINS][MAX_PATH];
     const char* tooLong[MAX_PLUGINS];   // the argument as given when its path does not fit
     int pluginCount;
+    const char* tooLongOption;          // "log", "style" or "script" when its path does not fit
+    const char* tooLongValue;
 };
 
 struct LoadedPlugin {
@@ -85,6 +91,15 @@ static bool ToHostPath(char* path, size_t size, const char* given)
     return whole;
 }
 
+// The value of a path option; one that does not fit is kept as given, to be refused.
+static void PathOption(char* path, size_t size, const char* option, const char* given)
+{
+    if (!ToHostPath(path, size, given) && !gArgs.tooLongOption) {
+        gArgs.tooLongOption = option;
+        gArgs.tooLongValue = given;
+    }
+}
+
 static bool ParseArguments(int argc, char** argv)
 {
     memset(&gArgs, 0, sizeof gArgs);
@@ -95,10 +110,10 @@ static bool ParseArguments(int argc, char** argv)
         if (strcmp(a, "--slit") == 0) gArgs.slit = true;
         else if (strcmp(a, "--record-execute") == 0) gArgs.recordExecute = true;
         else if (strcmp(a, "--log-reads") == 0) gArgs.logReads = true;
-        else if (strcmp(a, "--style") == 0 && hasValue) ToHostPath(gArgs.style, sizeof gArgs.style, argv[++i]);
+        else if (strcmp(a, "--style") == 0 && hasValue) PathOption(gArgs.style, sizeof gArgs.style, "style", argv[++i]);
         else if (strcmp(a, "--version") == 0 && hasValue) CopyText(gArgs.version, sizeof gArgs.version, argv[++i]);
-        else if (strcmp(a, "--log") == 0 && hasValue) ToHostPath(gArgs.log, sizeof gArgs.log, argv[++i]);
-        else if (strcmp(a, "--script") == 0 && hasValue) ToHostPath(gArgs.script, sizeof gArgs.script, argv[++i]);
+        else if (strcmp(a, "--log") == 0 && hasValue) PathOption(gArgs.log, sizeof gArgs.log, "log", argv[++i]);
+        else if (strcmp(a, "--script") == 0 && hasValue) PathOption(gArgs.script, sizeof gArgs.script, "script", argv[++i]);
         else if (a[0] == '-' && a[1] == '-') return false;
         else if (gArgs.pluginCount < MAX_PLUGINS) {
             // Kept in its place, so that the plugins after it keep their indices.
@@ -307,7 +322,7 @@ static bool RunMenu(char** tokens, int count, const char* line)
         if (choose) HostChooseMenuItem(rest);
         if (shoot) {
             char path[MAX_PATH];
-            ToHostPath(path, sizeof path, tokens[next + 1]);
+            if (!ToHostPath(path, sizeof path, tokens[next + 1])) return false;
             HostShootNextMenu(w, path, RestOfLine(rest));
             // The menu opens where the cursor is: on the clock, as a person's right-click,
             // near its lower right corner so that the picture shows the clock too.
@@ -331,7 +346,7 @@ static bool RunScreenshot(char** tokens, int count)
     HWND w = slit ? HostSlitWindow() : PluginWindowAt(tokens[1]);
     if (!w) return false;
     char path[MAX_PATH];
-    ToHostPath(path, sizeof path, tokens[2]);
+    if (!ToHostPath(path, sizeof path, tokens[2])) return false;
     // What is pending is painted before the picture is taken; the slit's windows are its children.
     RedrawWindow(w, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT r;
@@ -353,7 +368,7 @@ static bool RunErrorBox(char** tokens, int count)
     }
     if (strcmp(tokens[1], "screenshot") != 0) return false;
     char path[MAX_PATH];
-    ToHostPath(path, sizeof path, tokens[2]);
+    if (!ToHostPath(path, sizeof path, tokens[2])) return false;
     HostShootNextErrorBox(path);
     return true;
 }
@@ -433,7 +448,7 @@ static bool RunScriptLine(const char* line)
     else if (strcmp(word, "reconfigure") == 0 && count == 1) HostReconfigure();
     else if (strcmp(word, "style") == 0 && count >= 2) {
         char path[MAX_PATH];
-        ToHostPath(path, sizeof path, RestOfLine(line));
+        if (!ToHostPath(path, sizeof path, RestOfLine(line))) return false;
         HostSetStylePath(path);
         HostReconfigure();
     } else return false;
@@ -477,6 +492,11 @@ int main(int argc, char** argv)
                     "[--log-reads] [--script FILE] PLUGIN.dll...",
                     "Quarn", MB_OK);
         return 2;
+    }
+    // Its log, style or script would be another file's.
+    if (gArgs.tooLongOption) {
+        fprintf(stderr, "%s path too long %s\n", gArgs.tooLongOption, gArgs.tooLongValue);
+        return 1;
     }
     HostOptions options;
     options.version = gArgs.version;

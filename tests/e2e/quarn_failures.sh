@@ -25,10 +25,28 @@ grep -qxF "plugin path too long $long" "$work/events.log" || fail "too long a pl
 ! grep -q "^plugin not loaded" "$work/events.log" || fail "a cut plugin path was loaded"
 grep -qxF "status Zonaro -> AutoCycle enabled!" "$work/events.log" || fail "the plugin after the long path lost its index"
 
+# A --log, --style or --script path past what a path may hold stops the run before anything
+# starts: nothing is read from or written to the name it would be cut to.
+cp "$src/docs/styles/dark.style" "$work/dark.style"
+for option in log style script; do
+  long="$work/$(head -c 250 /dev/zero | tr '\0' "${option:0:1}").$option"
+  args=(--log "$work/events.log" --style "$work/dark.style" --script "$work/ok.script")
+  for i in 0 2 4; do [ "${args[$i]}" = "--$option" ] && args[$((i + 1))]="$long"; done
+  rm -f "$work/events.log"
+  rc=0; run "${args[@]}" "$work/zonaro.dll" >"$work/out" 2>"$work/err" || rc=$?
+  [ "$rc" -eq 1 ] || fail "too long a --$option path: exit $rc, not 1"
+  grep -qxF "$option path too long $long" "$work/err" || fail "too long a --$option path not said: $(cat "$work/err")"
+  [ ! -e "$work/events.log" ] || fail "the run with too long a --$option path started"
+done
+[ -z "$(find "$work" -name 'll*')" ] || fail "a log at the cut --log path"
+
 # Each line below but the good ones is wrong in its command or its arguments: a plugin named
 # instead of its index, a word where a number belongs, a missing or an extra argument, the
-# slit of a host that has none.
+# slit of a host that has none, a path past what a path may hold.
 cp "$dll" "$work/zonaro.dll"
+# Cut to 259 characters ("Z:" and the path), it would name a picture in $work.
+fill=$((259 - 2 - ${#work} - 1 - 4))
+longpng="$work/$(head -c "$fill" /dev/zero | tr '\0' s).png-and-more.png"
 bad=(
   "frobnicate 3"
   "mouse 5 WM_LBUTTONDBLCLK"
@@ -50,6 +68,10 @@ bad=(
   "errorbox screenshot"
   "errorbox keep 5"
   "reconfigure now"
+  "screenshot 0 $longpng"
+  "menu 0 screenshot $longpng"
+  "errorbox screenshot $longpng"
+  "style $work/$(head -c 250 /dev/zero | tr '\0' y).style"
 )
 {
   echo "wait 50"
@@ -65,6 +87,7 @@ for i in "${!bad[@]}"; do
 done
 [ "$(grep -c '^script error' "$work/events.log")" -eq "${#bad[@]}" ] || fail "a good line was logged as an error"
 ! grep -q "^status Zonaro -> AutoCycle" "$work/events.log" || fail "a line not understood was run"
+[ -z "$(find "$work" -name 'ss*')" ] || fail "a screenshot at a script line's cut path"
 grep -qF "status Zonaro -> 12 hour display" "$work/events.log" || fail "the good menu line after the bad ones did not run"
 grep -qxF "sticky remove" "$work/events.log" || fail "the plugin was not stopped after the bad lines"
 echo "quarn_failures: ok"
