@@ -17,6 +17,10 @@ TEST(Encoding, Utf8TextIsValidUtf8BeyondAscii) {
         {"", false},
         {"\xC3", false},                            // cut short
         {"\xC3\xA3\xA3", false},                    // a stray continuation byte
+        {"S\xC3\xA3o\x80", false},                  // a stray 0x80 after valid UTF-8
+        {"\xE2\x82\xAC", true},                     // the euro sign
+        {"\xE2\x82\xC0", false},                    // its last byte no continuation byte
+        {"\xF0\x9F\x95\xC0", false},                // nor here
         {"\xC0\xAF", false},                        // overlong
         {"\xE0\x80\xAF", false},                    // overlong
         {"\xED\xA0\x80", false},                    // a surrogate
