@@ -237,11 +237,13 @@ static const CountryCode* FindCountry(const char* location) {
     return NULL;
 }
 
+// Whether the zone keeps daylight saving at some time in the year from now. Every day of it is
+// looked at: a saving period can be shorter than a season (Morocco's month of Ramadan).
 static bool ObservesDaylightSaving(int zone, long long now) {
-    for (int quarter = 0; quarter < 4; ++quarter) {
+    for (int day = 0; day <= 366; ++day) {
         long offset;
         bool dst;
-        TzOffsetAt(zone, now + quarter * 91LL * 86400, &offset, &dst);
+        TzOffsetAt(zone, now + day * 86400LL, &offset, &dst);
         if (dst) return true;
     }
     return false;

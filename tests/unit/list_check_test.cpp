@@ -1,4 +1,5 @@
 // The list checker: each mistake named, with what the plugin reads and the fix; the plugin's verdict unchanged.
+#include "clock/tz_names.h"
 #include "config/list_check.h"
 #include "config/world_time_list.h"
 #include "minihost/core/tokenize.h"
@@ -20,13 +21,13 @@ struct Checked {
     ListLineVerdict pluginVerdict;
 };
 
-Checked Check(const char* line) {
+Checked Check(const char* line, long long now = kNow) {
     static char buffers[5][4096], remainder[4096];
     char* tokens[5] = {buffers[0], buffers[1], buffers[2], buffers[3], buffers[4]};
     const char* const view[5] = {buffers[0], buffers[1], buffers[2], buffers[3], buffers[4]};
     int count = TokenizeLine(line, tokens, 5, sizeof buffers[0], remainder, sizeof remainder);
     static LineCheck check;
-    CheckListLine(line, count, view, remainder, kNow, &check);
+    CheckListLine(line, count, view, remainder, now, &check);
     Checked c = {check.outcome, check.verdict, {}, ClassifyListLine(count, view)};
     for (int i = 0; i < check.warningCount; ++i) c.warnings.push_back(check.warnings[i]);
     return c;
@@ -109,8 +110,51 @@ TEST(ListCheck, LocationsThatAreNoCodeNameTheNearestCodesAndZones) {
         {"*WorldTime Sao_Paulo - 3 BR", OUTCOME_ACCEPTED, "accepted Sao_Paulo - 3 BR", NULL},
         {"*WorldTime Greenwich + 0 UTC", OUTCOME_ACCEPTED, "accepted Greenwich + 0 UTC", NULL},
         {"*WorldTime Tehran + 3:30 Asia/Tehran", OUTCOME_ACCEPTED, "accepted Tehran + 3:30 Asia/Tehran", NULL},
+        // The first zone of the table is a zone like any other.
+        {"*WorldTime Abidjan + 0 Africa/Abidjan", OUTCOME_ACCEPTED, "accepted Abidjan + 0 Africa/Abidjan", NULL},
+        {"*WorldTime Abidjan + 1 Africa/Abidjan", OUTCOME_ACCEPTED, "accepted Abidjan + 1 Africa/Abidjan",
+         "+ 1 is not the standard offset of Africa/Abidjan today, +0:00; the zone's time is shown"},
     };
+    ASSERT_EQ(ZoneForLocation("Africa/Abidjan"), 0);
     ExpectRows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// Two signs: the second is read as the offset, and the offset as the location.
+TEST(ListCheck, ASecondSignSaysEachThingReadOtherwise) {
+    Checked c = Check("*WorldTime A + - 3 JP");
+    EXPECT_EQ(c.outcome, OUTCOME_ACCEPTED);
+    EXPECT_EQ(c.pluginVerdict, LINE_ACCEPTED);
+    EXPECT_EQ(c.verdict, "accepted A + 0 3");
+    std::vector<std::string> expected = {
+        "offset - is not a number: the offset used is UTC; write whole hours or H:MM",
+        "offset - carries a sign of its own: + - reads as UTC; write the sign once, apart",
+        "3 is neither a rule code (AU, CA, EU, MX, NZ, US) nor a country code nor a zone: the zone gets no daylight "
+        "saving; write a rule code, a country code such as JP, or a zone such as Asia/Tokyo",
+    };
+    EXPECT_EQ(c.warnings, expected);
+}
+
+// Whether a country's clocks change is judged from the day the check runs, whichever it is: a
+// northern and a southern summer, and Morocco's month of Ramadan, shorter than a season.
+TEST(ListCheck, ACountrysDaylightSavingIsFoundWhateverDayTheCheckRuns) {
+    struct {
+        const char* line;
+        bool changes;
+    } rows[] = {
+        {"*WorldTime London + 0 GB", true},
+        {"*WorldTime Santiago - 4 CL", true},
+        {"*WorldTime Casablanca + 1 MA", true},
+        {"*WorldTime Tokyo + 9 JP", false},
+    };
+    const long long day = 86400, first = 1767225600;   // 2026-01-01T00:00Z
+    for (const auto& row : rows) {
+        for (long long now = first; now < first + 366 * day; now += day) {
+            SCOPED_TRACE(std::string(row.line) + " at " + std::to_string(now));
+            Checked c = Check(row.line, now);
+            ASSERT_EQ(c.warnings.size(), row.changes ? 1u : 0u);
+            if (row.changes) EXPECT_NE(c.warnings[0].find(" is a country code without a rule"), std::string::npos);
+        }
+    }
 }
 
 // Read without quotes, a name with blanks shifts every later part: its second word becomes the sign.
@@ -153,18 +197,29 @@ TEST(ListCheck, OffsetsReadAsSomethingElseSayWhichOffsetIsUsed) {
          "offset abc is not a number: the offset used is UTC; write whole hours or H:MM"},
         {"*WorldTime A + 5h JP", OUTCOME_ACCEPTED, "accepted A + 5 JP",
          "offset 5h is more than a number: the offset used is UTC+5; write whole hours or H:MM"},
+        {"*WorldTime A + 5:30h JP", OUTCOME_ACCEPTED, "accepted A + 5 JP",
+         "offset 5:30h is not H:MM: the offset used is UTC+5; write whole hours or H:MM"},
+        {"*WorldTime A + 5:60 JP", OUTCOME_ACCEPTED, "accepted A + 5 JP",
+         "offset 5:60 has minutes of 60 or more: the offset used is UTC+5; minutes run from 00 to 59"},
+        {"*WorldTime A + 24 JP", OUTCOME_ACCEPTED, "accepted A + 24 JP",
+         "offset 24 is 24 hours or more and taken modulo 24 hours: the offset used is UTC"},
+        {"*WorldTime A + 27:05 JP", OUTCOME_ACCEPTED, "accepted A + 27:05 JP",
+         "offset 27:05 is 24 hours or more and taken modulo 24 hours: the offset used is UTC+3:05"},
         {"*WorldTime A + 25 JP", OUTCOME_ACCEPTED, "accepted A + 25 JP",
          "offset 25 is 24 hours or more and taken modulo 24 hours: the offset used is UTC+1"},
         {"*WorldTime A - 24:30 JP", OUTCOME_ACCEPTED, "accepted A - 24:30 JP",
          "offset 24:30 is 24 hours or more and taken modulo 24 hours: the offset used is UTC-0:30"},
         {"*WorldTime A - -3 JP", OUTCOME_ACCEPTED, "accepted A - -3 JP",
          "offset -3 carries a sign of its own: - -3 reads as UTC+3; write the sign once, apart"},
+        {"*WorldTime A - -3:05 JP", OUTCOME_ACCEPTED, "accepted A - -3:05 JP",
+         "offset -3:05 carries a sign of its own: - -3:05 reads as UTC+3:05; write the sign once, apart"},
         // Offsets as the line rules mean them.
         {"*WorldTime A + 5:30 IN", OUTCOME_ACCEPTED, "accepted A + 5:30 IN", NULL},
         {"*WorldTime A - 3:30 CA", OUTCOME_ACCEPTED, "accepted A - 3:30 CA", NULL},
         {"*WorldTime A + 0:00 JP", OUTCOME_ACCEPTED, "accepted A + 0 JP", NULL},
         {"*WorldTime A + +14 KI", OUTCOME_ACCEPTED, "accepted A + 14 KI", NULL},
         {"*WorldTime A - 23:59 JP", OUTCOME_ACCEPTED, "accepted A - 23:59 JP", NULL},
+        {"*WorldTime A + 5:59 JP", OUTCOME_ACCEPTED, "accepted A + 5:59 JP", NULL},
         // A zone's offset comes from the zone: only its standard offset is compared.
         {"*WorldTime A + 5.5 Asia/Kolkata", OUTCOME_ACCEPTED, "accepted A + 5 Asia/Kolkata",
          "+ 5 is not the standard offset of Asia/Kolkata today, +5:30; the zone's time is shown"},
@@ -183,6 +238,9 @@ TEST(ListCheck, LinesThatAreNoZoneLineAreIgnoredAndBrokenOnesSayWhy) {
         {"WorldTime London + 0 EU", OUTCOME_SKIPPED, "skipped: WorldTime is not the keyword: write *WorldTime", NULL},
         {"*WorldTimes London + 0 EU", OUTCOME_SKIPPED, "skipped: *WorldTimes is not the keyword: write *WorldTime",
          NULL},
+        {"*WrldTme London + 0 EU", OUTCOME_SKIPPED, "skipped: *WrldTme is not the keyword: write *WorldTime", NULL},
+        {"*WrldTm London + 0 EU", OUTCOME_IGNORED,   // three edits away: some other text
+         "ignored: no zone line (a zone line starts with *WorldTime, a comment with !)", NULL},
         {"*WorldTimeLondon + 0 EU", OUTCOME_SKIPPED,
          "skipped: *WorldTimeLondon: the keyword stands alone, write *WorldTime London", NULL},
         {"*WorldTime Paris +1 EU", OUTCOME_SKIPPED,
@@ -246,6 +304,12 @@ TEST(ListCheck, Utf16IsToldFromItsFirstBytes) {
         {"mark, big-endian", std::string("\xfe\xff\0*\0W", 6), LIST_UTF16_BE},
         {"no mark, little-endian", std::string("*\0W\0o\0r\0l\0d\0", 12), LIST_UTF16_LE},
         {"no mark, big-endian", std::string("\0*\0W\0o\0r\0l\0d", 12), LIST_UTF16_BE},
+        {"no mark, little-endian, names beyond Latin-1",   // *WorldTime Łódź + 1 EU
+         std::string("*\0W\0o\0r\0l\0d\0T\0i\0m\0e\0 \0A\1\xf3\0d\0z\1 \0+\0 \0" "1\0 \0E\0U\0", 44), LIST_UTF16_LE},
+        {"no mark, four pairs", std::string("*\0W\0o\0r\0", 8), LIST_UTF16_LE},
+        {"four bytes", std::string("*\0W\0", 4), LIST_BYTES},
+        {"six bytes", std::string("*\0W\0o\0", 6), LIST_BYTES},
+        {"seven bytes", std::string("*\0W\0o\0r", 7), LIST_BYTES},
         {"UTF-8 with its mark", "\xef\xbb\xbf*WorldTime S\xc3\xa3o_Paulo - 3 BR", LIST_BYTES},
         {"a zero byte in a line", std::string("*WorldTime Nul\0 + 1 EU\n", 23), LIST_BYTES},
         {"too short to tell", std::string("*\0", 2), LIST_BYTES},
