@@ -353,6 +353,41 @@ TEST(Settings, AFolderWithRoomForTheSettingsFileAloneReachesItsListThroughItsSho
     HostStop();
 }
 
+// Zonaro.html, the longest name the plugin keeps beside itself, fits beside a folder of 248
+// characters (259 in all) and is reached there by its long path; beside one of 249 it is
+// reached through the folder's short name.
+TEST(Settings, TheReadmePageIsReachedBesideAFolderOfAnyDepthThatHasAShortName) {
+    HostOptions options;
+    options.recordExecute = true;
+    HostStart(options);
+    struct Row { size_t folder; bool shortName; } rows[] = {{248, false}, {249, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.folder);
+        DeepFolder deep;
+        ASSERT_TRUE(deep.Make(r.folder)) << deep.folder.size();
+        ASSERT_EQ(deep.folder.size(), r.folder);
+        ASSERT_TRUE(deep.WriteFile("Zonaro.html", "<p>page</p>"));
+        ASSERT_EQ(beginPlugin(deep.module), 0);
+        HostClearLog();
+        HostBroadcast("@Zonaro Readme");
+        int at = HostLogIndex("execute ");
+        ASSERT_GE(at, 0) << "the page was not opened";
+        std::string event = HostEvents()[at];
+        std::string page = event.substr(strlen("execute "), event.find('|') - strlen("execute "));
+        const size_t name = strlen("Zonaro.html");
+        ASSERT_GT(page.size(), name);
+        EXPECT_EQ(page.substr(page.size() - name), "Zonaro.html");
+        EXPECT_LE(page.size(), 259u);
+        EXPECT_TRUE(FileExists(page.c_str())) << page;
+        if (r.shortName)
+            EXPECT_LT(page.size(), deep.folder.size() + name) << page;
+        else
+            EXPECT_EQ(page, deep.folder + "Zonaro.html");
+        endPlugin(deep.module);
+    }
+    HostStop();
+}
+
 // The plugin's own file name cannot be had: no folder, so no file is looked up or created
 // anywhere (the current directory included), every setting is its default and the list is empty.
 void* gRealGetModuleFileNameA;
