@@ -170,7 +170,7 @@ void BM_GlanceText10000(benchmark::State& state) {
     Chain chain(MixedLocation, kTipZones);
     struct tm utc = FixedUtc();
     RecomputeTimes(chain.entries, &utc, false);
-    GlanceView view = {3600, 9, 18};
+    GlanceView view = {3600, 9, 18, false, false, 0, 0};
     static char text[kTipZones * 64];
     for (auto _ : state) {
         int shown = BuildGlanceText(&chain.list, &utc, &view, GLANCE_TABS, kTipZones, text, sizeof text);
@@ -186,7 +186,7 @@ void BM_GlanceTip10000(benchmark::State& state) {
     Chain chain(MixedLocation, kTipZones);
     struct tm utc = FixedUtc();
     RecomputeTimes(chain.entries, &utc, false);
-    GlanceView view = {3600, 9, 18};
+    GlanceView view = {3600, 9, 18, false, false, 0, 0};
     static char text[60 * GLANCE_LINE_BYTES + 1];
     for (auto _ : state) {
         int shown = BuildGlanceText(&chain.list, &utc, &view, GLANCE_TABS, 60, text, sizeof text);

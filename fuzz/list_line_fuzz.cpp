@@ -1,6 +1,8 @@
 // Fuzzes a list line through the tokenizer, the classifier, the list checker, the entry fields,
 // the zone clock and the all-zones text.
+#include "clock/civil_date.h"
 #include "clock/glance_text.h"
+#include "clock/zone_change.h"
 #include "clock/zone_time.h"
 #include "config/list_check.h"
 #include "config/world_time_list.h"
@@ -71,7 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     // Working hours from the bytes too, in range or not (the text keeps them within the day).
-    GlanceView glanceView = {viewer, (int)(years / 11 % 30) - 3, (int)(years / 13 % 30) - 3};
+    // A change of clocks after it, a change of the viewer's own within 8 days either way.
+    long long now = ((DaysFromCivil(utc.tm_year + 1900LL, utc.tm_mon + 1, utc.tm_mday) * 24 + utc.tm_hour) * 60 +
+                     utc.tm_min) * 60;
+    ZoneChange change;
+    if (NextEntryChange(entry, now, now + CHANGE_SEARCHED_AHEAD, &change) &&
+        (change.at <= now || change.at > now + CHANGE_SEARCHED_AHEAD || change.before == change.after))
+        abort();
+    GlanceView glanceView = {viewer, (int)(years / 11 % 30) - 3, (int)(years / 13 % 30) - 3, (minutes & 4) != 0,
+                             (minutes & 8) != 0, now + (long long)(years % (16 * 86400)) - 8 * 86400,
+                             viewer + (long)(years % 7201) - 3600};
     int shown = BuildGlanceText(&list, &utc, &glanceView, (minutes & 2) ? GLANCE_TABS : GLANCE_ALIGNED,
                                 (int)(years / 7 % 4) - 1, out, outSize);
     bool bad = shown < 0 || shown > 1 || (outSize > 0 && strnlen(out, outSize) >= outSize);

@@ -3,6 +3,7 @@
 
 #include "clock/civil_date.h"
 #include "clock/tz_zone.h"
+#include "clock/zone_change.h"
 #include "clock/zone_list.h"
 #include "clock/zone_time.h"
 #include "common/encoding.h"
@@ -33,27 +34,8 @@ static long long UtcSecond(const struct tm* utc) {
     return (day * MINUTES_PER_DAY + utc->tm_hour * 60LL + utc->tm_min) * 60;
 }
 
-// The instant is broken down once for every zone of a text (utcSecond is that of utc).
-static long ZoneOffsetAt(const WorldTimeEntry* e, const struct tm* utc, long long utcSecond) {
-    if (e->tzZone >= 0) {
-        long offset = 0;
-        bool dst = false;
-        TzOffsetAt(e->tzZone, utcSecond, &offset, &dst);
-        return offset;
-    }
-    int hour = 0, minute = 0;
-    ZoneLocalTimeAtMinute(utcSecond / 60, e->ahead, e->hours, e->minutes, DstRuleForLocation(e->location), &hour,
-                          &minute);
-    // The clock gives the time of day only. The zone's offset is its standard one (whole days
-    // dropped, as the clock drops them) plus what daylight saving adds, far less than half a day;
-    // so the shown time tells that addition.
-    long long standard = (long long)(e->hours % 24) * 60 + e->minutes % MINUTES_PER_DAY;
-    if (!e->ahead) standard = -standard;
-    long long utcOfDay = utc->tm_hour * 60LL + utc->tm_min;
-    long long added = (hour * 60LL + minute - utcOfDay - standard) % MINUTES_PER_DAY;
-    if (added < 0) added += MINUTES_PER_DAY;
-    if (added > MINUTES_PER_DAY / 2) added -= MINUTES_PER_DAY;
-    return (long)((standard + added) * 60);
+static long ZoneOffsetAt(const WorldTimeEntry* e, const struct tm*, long long utcSecond) {
+    return EntryOffsetAt(e, utcSecond);
 }
 
 long GlanceZoneOffset(const WorldTimeEntry* e, const struct tm* utc) {
@@ -105,7 +87,7 @@ GlanceClass GlanceDayClass(const WorldTimeEntry* e, const struct tm* utc, int wo
     return ReadZone(e, utc, UtcSecond(utc), 0, workdayStart, workdayEnd).dayClass;
 }
 
-enum { COLUMN_NAME = 0, COLUMN_TIME, COLUMN_DAY, COLUMN_DIFFERENCE, COLUMN_CLASS };
+enum { COLUMN_NAME = 0, COLUMN_TIME, COLUMN_DAY, COLUMN_DIFFERENCE, COLUMN_CLASS, COLUMN_CHANGE };
 
 // One line's column texts: their bytes, and the characters they show (more bytes than
 // characters only in a UTF-8 name), which the aligned columns are padded to.
@@ -113,6 +95,7 @@ struct LineTexts {
     char name[GLANCE_NAME_BYTES + 1];
     char day[GLANCE_DAY_TEXT_SIZE];
     char difference[32];
+    char change[GLANCE_CHANGE_TEXT_SIZE];
     const char* column[GLANCE_COLUMNS];
     size_t length[GLANCE_COLUMNS];
     size_t width[GLANCE_COLUMNS];
@@ -132,27 +115,37 @@ static char* PutNumber(char* p, long value, bool twoDigits) {
     return p;
 }
 
+// "4 h", "4:30 h", "0:44:30 h" for a number of seconds above zero.
+static char* PutHours(char* p, long seconds) {
+    long minutes = seconds / 60 % 60, rest = seconds % 60;
+    p = PutNumber(p, seconds / 3600, false);
+    if (minutes || rest) {
+        *p++ = ':';
+        p = PutNumber(p, minutes, true);
+    }
+    if (rest) {
+        *p++ = ':';
+        p = PutNumber(p, rest, true);
+    }
+    *p++ = ' ';
+    *p++ = 'h';
+    return p;
+}
+
 // "+9 h", "-4:30 h", "-0:44:30 h"; empty when the same. out holds at least 32 bytes.
 static size_t FormatDifference(long seconds, char* out) {
     char* p = out;
     if (seconds != 0) {
         *p++ = seconds < 0 ? '-' : '+';
-        long a = seconds < 0 ? -seconds : seconds;
-        long minutes = a / 60 % 60, rest = a % 60;
-        p = PutNumber(p, a / 3600, false);
-        if (minutes || rest) {
-            *p++ = ':';
-            p = PutNumber(p, minutes, true);
-        }
-        if (rest) {
-            *p++ = ':';
-            p = PutNumber(p, rest, true);
-        }
-        *p++ = ' ';
-        *p++ = 'h';
+        p = PutHours(p, seconds < 0 ? -seconds : seconds);
     }
     *p = '\0';
     return (size_t)(p - out);
+}
+
+static char* Put(char* p, const char* text, size_t length) {
+    memcpy(p, text, length);
+    return p + length;
 }
 
 size_t FormatDayShift(int shift, char* out) {
@@ -168,7 +161,67 @@ size_t FormatDayShift(int shift, char* out) {
     return (size_t)(p - out) + (one ? 4 : 5);
 }
 
-static void ReadLine(const WorldTimeEntry* e, const struct tm* utc, long long utcSecond, const GlanceView* view,
+long ViewerOffsetAt(const GlanceView* view, long long utcSecond) {
+    return view->viewerChanges && utcSecond >= view->viewerChangeAt ? view->viewerOffsetAfter
+                                                                     : view->viewerOffsetSeconds;
+}
+
+static const char kWeekdays[] = "SunMonTueWedThuFriSat";
+static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+
+// "02:00" or, in the 12-hour form, "02:00 AM", as the clock's times read.
+static char* PutClock(char* p, long long localSecond, bool twelveHour) {
+    long ofDay = (long)FloorMod(localSecond, SECONDS_PER_DAY);
+    long hour = ofDay / 3600, minute = ofDay / 60 % 60;
+    p = PutNumber(p, twelveHour ? (hour + 11) % 12 + 1 : hour, true);
+    *p++ = ':';
+    p = PutNumber(p, minute, true);
+    if (twelveHour) p = Put(p, hour < 12 ? " AM" : " PM", 3);
+    return p;
+}
+
+static char* PutWeekday(char* p, long long localSecond) {
+    return Put(p, kWeekdays + 3 * Weekday(FloorDiv(localSecond, SECONDS_PER_DAY)), 3);
+}
+
+size_t FormatZoneChange(const ZoneChange* change, const GlanceView* view, char* out) {
+    long long before = change->at + change->before;  // the zone's clock as it reaches the change
+    char* p = Put(out, "changes ", 8);
+    p = PutWeekday(p, before);
+    *p++ = ' ';
+    p = PutClock(p, before, view->twelveHour);
+    p = Put(p, " -> ", 4);
+    long difference = change->after - ViewerOffsetAt(view, change->at);
+    p = difference ? p + FormatDifference(difference, p) : Put(p, "same", 4);
+    *p = '\0';
+    return (size_t)(p - out);
+}
+
+size_t FormatViewerChange(const GlanceView* view, long long now, char* out) {
+    out[0] = '\0';
+    if (!view->viewerChanges || view->viewerChangeAt <= now || view->viewerChangeAt > now + CHANGE_SHOWN_AHEAD)
+        return 0;
+    long long at = view->viewerChangeAt;
+    long long year;
+    int month, day;
+    CivilFromDays(FloorDiv(at, SECONDS_PER_DAY), &year, &month, &day);
+    char* p = Put(out, "your clocks change ", 19);
+    p = PutWeekday(p, at);
+    *p++ = ' ';
+    p = PutNumber(p, day, false);
+    *p++ = ' ';
+    p = Put(p, kMonths + 3 * (month - 1), 3);
+    *p++ = ' ';
+    p = PutClock(p, at, view->twelveHour);
+    p = Put(p, " UTC: every difference moves by ", 32);
+    // The size alone: which way a difference moves depends on the side it is read from.
+    long moved = view->viewerOffsetAfter - view->viewerOffsetSeconds;
+    p = PutHours(p, moved < 0 ? -moved : moved);
+    *p = '\0';
+    return (size_t)(p - out);
+}
+
+static void ReadLine(WorldTimeEntry* e, const struct tm* utc, long long utcSecond, const GlanceView* view,
                      LineTexts* t) {
     ZoneReading r = ReadZone(e, utc, utcSecond, view->viewerOffsetSeconds, view->workdayStart, view->workdayEnd);
     // A UTF-8 name counts its characters and is cut between two of them.
@@ -193,13 +246,17 @@ static void ReadLine(const WorldTimeEntry* e, const struct tm* utc, long long ut
     t->length[COLUMN_NAME] = nameLength;
     t->length[COLUMN_TIME] = strnlen(e->timeText, TIME_TEXT_SIZE);
     t->length[COLUMN_CLASS] = strlen(t->column[COLUMN_CLASS]);
+    ZoneChange change;
+    t->length[COLUMN_CHANGE] = EntryChangeComing(e, utcSecond, &change) ? FormatZoneChange(&change, view, t->change) : 0;
+    if (!t->length[COLUMN_CHANGE]) t->change[0] = '\0';
+    t->column[COLUMN_CHANGE] = t->change;
     for (int c = COLUMN_TIME; c < GLANCE_COLUMNS; ++c) t->width[c] = t->length[c];
     t->width[COLUMN_NAME] = nameWidth;
 }
 
 // The marker, every column at its widest with its separator, and the line end.
 static_assert(2 + GLANCE_NAME_BYTES + 2 + (TIME_TEXT_SIZE - 1) + 2 + (GLANCE_DAY_TEXT_SIZE - 1) + 2 + 31 + 2 +
-                      sizeof "night" - 1 + 2 <=
+                      sizeof "night" - 1 + 2 + (GLANCE_CHANGE_TEXT_SIZE - 1) + 2 <=
                   GLANCE_LINE_BYTES,
               "a line fits into GLANCE_LINE_BYTES");
 
@@ -209,17 +266,12 @@ static size_t LineLength(const LineTexts* t, GlanceLayout layout, const size_t* 
     int shown = 0;
     for (int c = 0; c < GLANCE_COLUMNS; ++c) {
         if (layout == GLANCE_TABS) {
-            length += t->length[c] + (c ? 1 : 0);
+            if (c != COLUMN_CHANGE || t->length[c]) length += t->length[c] + (c ? 1 : 0);
         } else if (widths[c]) {
             length += widths[c] + (t->length[c] - t->width[c]) + (shown++ ? 2 : 0);
         }
     }
     return length;
-}
-
-static char* Put(char* p, const char* text, size_t length) {
-    memcpy(p, text, length);
-    return p + length;
 }
 
 static char* Pad(char* p, size_t count) {
@@ -235,6 +287,7 @@ static size_t LineInto(char* p, const LineTexts* t, bool current, GlanceLayout l
     int shown = 0;
     for (int c = 0; c < GLANCE_COLUMNS; ++c) {
         if (layout == GLANCE_TABS) {
+            if (c == COLUMN_CHANGE && !t->length[c]) continue;
             if (c) *p++ = '\t';
             p = Put(p, t->column[c], t->length[c]);
             end = p;
@@ -252,7 +305,7 @@ static size_t LineInto(char* p, const LineTexts* t, bool current, GlanceLayout l
     return (size_t)(end - start);
 }
 
-int BuildGlanceText(const WorldTimeList* list, const struct tm* utc, const GlanceView* view, GlanceLayout layout,
+int BuildGlanceText(WorldTimeList* list, const struct tm* utc, const GlanceView* view, GlanceLayout layout,
                     int maxLines, char* out, size_t outSize) {
     if (outSize == 0) return 0;
     out[0] = '\0';
@@ -265,6 +318,9 @@ int BuildGlanceText(const WorldTimeList* list, const struct tm* utc, const Glanc
     long long utcSecond = UtcSecond(utc);
     int total = 0;
     for (const WorldTimeEntry* e = list->head; e; e = e->next) ++total;
+    char closing[GLANCE_VIEWER_TEXT_SIZE];
+    size_t closingLength = FormatViewerChange(&kept, utcSecond, closing);
+    if (closingLength) --maxLines;  // the closing line takes one of the lines
     if (maxLines < 1) maxLines = 1;
     int room = total <= maxLines ? total : maxLines - 1;
 
@@ -273,7 +329,7 @@ int BuildGlanceText(const WorldTimeList* list, const struct tm* utc, const Glanc
     size_t widths[GLANCE_COLUMNS] = {0, 0, 0, 0, 0};
     if (layout == GLANCE_ALIGNED) {
         int measured = 0;
-        for (const WorldTimeEntry* e = list->head; e && measured < room; e = e->next, ++measured) {
+        for (WorldTimeEntry* e = list->head; e && measured < room; e = e->next, ++measured) {
             ReadLine(e, utc, utcSecond, &kept, &t);
             for (int c = 0; c < GLANCE_COLUMNS; ++c)
                 if (t.width[c] > widths[c]) widths[c] = t.width[c];
@@ -282,10 +338,11 @@ int BuildGlanceText(const WorldTimeList* list, const struct tm* utc, const Glanc
 
     int shown = 0;
     size_t used = 0;
-    for (const WorldTimeEntry* e = list->head; e && shown < room; e = e->next) {
+    size_t closingRoom = closingLength ? 2 + closingLength : 0;
+    for (WorldTimeEntry* e = list->head; e && shown < room; e = e->next) {
         ReadLine(e, utc, utcSecond, &kept, &t);
         size_t length = LineLength(&t, layout, widths);
-        size_t need = (shown ? 2 : 0) + length + (e->next ? kMoreLineRoom : 0) + 1;
+        size_t need = (shown ? 2 : 0) + length + (e->next ? kMoreLineRoom : 0) + closingRoom + 1;
         if (used + need > outSize) break;
         if (shown) {
             memcpy(out + used, "\r\n", 2);
@@ -298,6 +355,11 @@ int BuildGlanceText(const WorldTimeList* list, const struct tm* utc, const Glanc
         char more[40];
         snprintf(more, sizeof more, "%s... and %d more", shown ? "\r\n" : "", total - shown);
         AppendText(out, outSize, more);
+    }
+    size_t end = strlen(out);
+    if (closingLength && end + closingRoom < outSize) {  // room was kept, but a text may be too small for any line
+        memcpy(out + end, "\r\n", 2);
+        memcpy(out + end + 2, closing, closingLength + 1);
     }
     return shown;
 }

@@ -23,14 +23,20 @@ static RuleCache gRuleCache[RULE_CACHE_SIZE];
 
 const char* TzDataVersion() { return kTzVersion; }
 
-static void RuleOffsetAt(int index, long long utc, long* offset, bool* dst) {
-    RuleCache scratch = {};
-    RuleCache* c = index < RULE_CACHE_SIZE ? &gRuleCache[index] : &scratch;
+// The rule's cache entry, read on first use; scratch stands in for rules past the cache.
+static RuleCache* ReadRule(int index, RuleCache* scratch) {
+    RuleCache* c = index < RULE_CACHE_SIZE ? &gRuleCache[index] : scratch;
     if (!c->read) {
         c->read = true;
         c->valid = ParseTzRule(kTzRuleText + kTzRuleOffsets[index], &c->rule);
         c->from = c->to = 0;
     }
+    return c;
+}
+
+static void RuleOffsetAt(int index, long long utc, long* offset, bool* dst) {
+    RuleCache scratch = {};
+    RuleCache* c = ReadRule(index, &scratch);
     if (!c->valid) {
         *offset = 0;
         *dst = false;
@@ -101,4 +107,50 @@ long TzStandardOffsetAt(int zone, long long utc) {
     for (unsigned i = here < 0 ? z->first : (unsigned)here + 1; i < z->first + z->count; ++i)
         if (SavesAgainst(kTzTimeTypes[i], offset)) return kTzTypes[kTzTimeTypes[i]].offset;
     return offset;
+}
+
+static long OffsetAt(int zone, long long utc) {
+    long offset;
+    bool dst;
+    TzOffsetAt(zone, utc, &offset, &dst);
+    return offset;
+}
+
+// Offsets are constant between the instants of the table and of the rule, so the first of
+// those at which the offset differs from the one at `after` is the next change.
+bool TzNextChange(int zone, long long after, long long until, long long* at) {
+    if (!ValidZone(zone)) return false;
+    const TzZone* z = &kTzZones[zone];
+    long now = OffsetAt(zone, after);
+    unsigned lo = z->first, end = z->first + z->count, hi = end;  // the first change after `after`
+    while (lo < hi) {
+        unsigned mid = lo + (hi - lo) / 2;
+        if ((long long)kTzTimes[mid] <= after)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (unsigned i = lo; i < end && (long long)kTzTimes[i] <= until; ++i)
+        if (OffsetAt(zone, kTzTimes[i]) != now) {
+            *at = kTzTimes[i];
+            return true;
+        }
+    if (z->rule < 0) return false;
+    RuleCache scratch = {};
+    RuleCache* c = ReadRule(z->rule, &scratch);
+    if (!c->valid) return false;
+    long long t = z->count > 0 && (long long)kTzTimes[end - 1] > after ? kTzTimes[end - 1] : after;
+    while (t < until) {
+        long offset;
+        bool dst;
+        long long from, to;
+        TzRuleAt(&c->rule, t, &offset, &dst, &from, &to);
+        if (to <= t || to > until) return false;
+        if (OffsetAt(zone, to) != now) {
+            *at = to;
+            return true;
+        }
+        t = to;
+    }
+    return false;
 }

@@ -15,6 +15,12 @@ struct WorldTimeEntry {
     char* location;      // never null; points into the entry's own block
     int tzZone;          // the tz database zone the location names, -1 for a rule code
     char timeText[TIME_TEXT_SIZE];
+    // The zone's next change of clocks as last looked for (EntryChangeComing), good for the
+    // instants [changeFrom, changeUntil): zero, as a new entry has them, until then.
+    long long changeFrom, changeUntil;
+    bool changeFound;
+    long long changeAt;              // UTC second
+    long changeBefore, changeAfter;  // the offsets, seconds east of UTC
     WorldTimeEntry* prev;
     WorldTimeEntry* next;
 };

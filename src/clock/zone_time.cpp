@@ -107,6 +107,55 @@ static bool DaylightSaving(DstRule rule, long long utcMinute, long long standard
     return t >= r->start && t < r->end;
 }
 
+// The line's standard offset in minutes: whole days dropped, as the clock drops them.
+static long long StandardMinutes(bool ahead, int hours, int minutes) {
+    // Reducing first keeps huge hours from overflowing.
+    long long offset = (long long)(hours % 24) * 60 + minutes % MINUTES_PER_DAY;
+    return ahead ? offset : -offset;
+}
+
+static bool SavingAt(DstRule rule, long long utcMinute, long long standard) {
+    return DaylightSaving(rule, utcMinute, utcMinute + standard);
+}
+
+bool RuleNextChange(bool ahead, int hours, int minutes, DstRule rule, long long afterMinute, long long untilMinute,
+                    long long* atMinute) {
+    if (rule == DST_NONE) return false;
+    long long standard = StandardMinutes(ahead, hours, minutes);
+    bool now = SavingAt(rule, afterMinute, standard);
+    long long first = YearOfDays(FloorDiv(afterMinute + standard, MINUTES_PER_DAY)) - 1;
+    long long last = YearOfDays(FloorDiv(untilMinute + standard, MINUTES_PER_DAY)) + 1;
+    long long best = 0;
+    bool found = false;
+    for (long long year = first; year <= last; ++year) {
+        RuleYear r;
+        ComputeRuleYear(rule, year, &r);
+        if (r.none) continue;
+        long long shift = r.utcClock ? 0 : standard;  // a local change's UTC minute
+        const long long changes[2] = {r.start - shift, r.end - shift};
+        for (long long at : changes)
+            if (at > afterMinute && at <= untilMinute && (!found || at < best) &&
+                SavingAt(rule, at, standard) != now) {
+                best = at;
+                found = true;
+            }
+    }
+    if (found) *atMinute = best;
+    return found;
+}
+
+long EntryOffsetAt(const WorldTimeEntry* e, long long utcSecond) {
+    if (e->tzZone >= 0) {
+        long offset;
+        bool dst;
+        TzOffsetAt(e->tzZone, utcSecond, &offset, &dst);
+        return offset;
+    }
+    long long minute = FloorDiv(utcSecond, 60);
+    long long standard = StandardMinutes(e->ahead, e->hours, e->minutes);
+    return (long)((standard + (SavingAt(DstRuleForLocation(e->location), minute, standard) ? 60 : 0)) * 60);
+}
+
 static long long UtcMinuteOf(const struct tm* utc) {
     return At(DaysFromCivil(utc->tm_year + 1900LL, utc->tm_mon + 1, utc->tm_mday), 0) +
            utc->tm_hour * 60LL + utc->tm_min;
@@ -114,9 +163,7 @@ static long long UtcMinuteOf(const struct tm* utc) {
 
 static void LocalClock(long long utcMinute, bool ahead, int hours, int minutes, DstRule rule,
                        int* localHour, int* localMinute) {
-    // Whole days of offset change no clock reading, and reducing first keeps huge hours from overflowing.
-    long long offset = (long long)(hours % 24) * 60 + minutes % MINUTES_PER_DAY;
-    long long standardMinute = utcMinute + (ahead ? offset : -offset);
+    long long standardMinute = utcMinute + StandardMinutes(ahead, hours, minutes);
     long long local = standardMinute + (DaylightSaving(rule, utcMinute, standardMinute) ? 60 : 0);
     long long ofDay = FloorMod(local, MINUTES_PER_DAY);
     *localHour = (int)(ofDay / 60);

@@ -19,6 +19,15 @@ void ZoneLocalTime(const struct tm* utc, bool ahead, int hours, int minutes, Dst
 void ZoneLocalTimeAtMinute(long long utcMinute, bool ahead, int hours, int minutes, DstRule rule,
                            int* localHour, int* localMinute);
 
+// The first UTC minute after afterMinute, and not after untilMinute, at which the line's clock
+// changes by its rule (its daylight saving starts or ends); false when none does in that time.
+bool RuleNextChange(bool ahead, int hours, int minutes, DstRule rule, long long afterMinute, long long untilMinute,
+                    long long* atMinute);
+
+// The entry's local time minus UTC at the UTC second, in seconds, exactly as its clock shows it:
+// a tz zone's own offset, or the line's offset (whole days dropped) with its rule's daylight saving.
+long EntryOffsetAt(const WorldTimeEntry* entry, long long utcSecond);
+
 // Formats the zone's time as "%H:%M" or "%I:%M %p" into out (at most outSize bytes). A location
 // naming a tz zone gives that zone's time, whatever the sign and offset.
 // Returns what strftime returns.

@@ -4,7 +4,9 @@
 #include "window/tooltip.h"
 
 #include "clock/clock.h"
+#include "clock/civil_date.h"
 #include "clock/glance_text.h"
+#include "clock/zone_change.h"
 #include "state/plugin_state.h"
 #include "window/list_text.h"
 #include "window/tip_colors.h"
@@ -29,6 +31,14 @@ static char gTipText[TIP_TEXT_SIZE];
 static WCHAR gTipWide[TIP_TEXT_SIZE];
 static struct tm gTipMinute;
 static bool gTipHasMinute = false;
+// The computer's next change of clocks, as last looked for: good for the instants [from, until).
+static struct {
+    long long from, until;
+    bool found;
+    long long at;
+    long after;
+} gViewerChange;
+
 
 // The pointer over the clock. A move arms the delay (TIP_SHOW_TIMER), the tip then shows for
 // the control's auto-pop time (TIP_POP_TIMER); while it shows, the clock's tick looks where the
@@ -394,6 +404,7 @@ void CreateGlanceTip() {
     gTipText[0] = '\0';
     gTipWide[0] = 0;
     gTipHasMinute = false;
+    gViewerChange.from = gViewerChange.until = 0;  // the computer's zone is looked at afresh
     // Always shown, although the plugin window is never the active one. Owned by no window:
     // under Wine a window that owns a popup no longer becomes top-most, and the always-on-top
     // setting would stop working; the tip is destroyed at stop all the same.
@@ -431,26 +442,59 @@ const char* GlanceTipText() {
     return TipTextNow();
 }
 
-// The user's own clock minus UTC at the minute shown, from the computer's zone and its
+// The user's own clock minus UTC at the UTC second, from the computer's zone and its
 // daylight-saving rules for that instant.
-static long ViewerOffsetSeconds(const struct tm* utc) {
-    SYSTEMTIME universal = {};
-    universal.wYear = (WORD)(utc->tm_year + 1900);
-    universal.wMonth = (WORD)(utc->tm_mon + 1);
-    universal.wDay = (WORD)utc->tm_mday;
-    universal.wHour = (WORD)utc->tm_hour;
-    universal.wMinute = (WORD)utc->tm_min;
-    SYSTEMTIME local;
-    FILETIME localFile, utcFile;
-    if (!SystemTimeToTzSpecificLocalTime(NULL, &universal, &local) ||
-        !SystemTimeToFileTime(&local, &localFile) || !SystemTimeToFileTime(&universal, &utcFile))
+static long ViewerOffsetAt(long long utcSecond) {
+    ULARGE_INTEGER u;
+    u.QuadPart = (ULONGLONG)(utcSecond + 11644473600LL) * 10000000ULL;  // 100-nanosecond units from 1601
+    FILETIME utcFile = {u.LowPart, u.HighPart}, localFile;
+    SYSTEMTIME universal, local;
+    if (!FileTimeToSystemTime(&utcFile, &universal) || !SystemTimeToTzSpecificLocalTime(NULL, &universal, &local) ||
+        !SystemTimeToFileTime(&local, &localFile))
         return 0;
-    ULARGE_INTEGER l, u;
+    ULARGE_INTEGER l;
     l.LowPart = localFile.dwLowDateTime;
     l.HighPart = localFile.dwHighDateTime;
-    u.LowPart = utcFile.dwLowDateTime;
-    u.HighPart = utcFile.dwHighDateTime;
-    return (long)((LONGLONG)(l.QuadPart - u.QuadPart) / 10000000);  // 100-nanosecond units
+    return (long)(((LONGLONG)l.QuadPart - (LONGLONG)u.QuadPart) / 10000000);
+}
+
+static long long UtcSecondOf(const struct tm* utc) {
+    return (DaysFromCivil(utc->tm_year + 1900LL, utc->tm_mon + 1, utc->tm_mday) * 24 + utc->tm_hour) * 3600LL +
+           utc->tm_min * 60LL;
+}
+
+enum { DAY_SECONDS = 86400, VIEWER_PROBED_DAYS = CHANGE_SHOWN_AHEAD / DAY_SECONDS + 1 };
+
+// The viewer's side of the text at now: its offset, and its change when one comes within the
+// days shown. The zone's rules are probed a day apart a day ahead of what is shown (no zone
+// changes twice in a day), so that a look holds for a day or until the change it found.
+static void ViewerView(long long now, GlanceView* view) {
+    view->viewerOffsetSeconds = ViewerOffsetAt(now);
+    if (now < gViewerChange.from || now >= gViewerChange.until) {
+        gViewerChange.from = now;
+        gViewerChange.until = now + DAY_SECONDS;
+        gViewerChange.found = false;
+        for (int day = 1; day <= VIEWER_PROBED_DAYS; ++day) {
+            long long b = now + (long long)day * DAY_SECONDS;
+            if (ViewerOffsetAt(b) == view->viewerOffsetSeconds) continue;
+            long long a = b - DAY_SECONDS;  // the offset of now at a, another one at b
+            while (b - a > 1) {
+                long long mid = a + (b - a) / 2;
+                if (ViewerOffsetAt(mid) == view->viewerOffsetSeconds)
+                    a = mid;
+                else
+                    b = mid;
+            }
+            gViewerChange.found = true;
+            gViewerChange.at = b;
+            gViewerChange.after = ViewerOffsetAt(b);
+            gViewerChange.until = b;
+            break;
+        }
+    }
+    view->viewerChanges = gViewerChange.found;
+    view->viewerChangeAt = gViewerChange.at;
+    view->viewerOffsetAfter = gViewerChange.after;
 }
 
 // As many lines as the clock's font fits into the work area of the clock's monitor, with the
@@ -470,7 +514,9 @@ static int TipLineLimit() {
 }
 
 static void BuildTipText() {
-    GlanceView view = {ViewerOffsetSeconds(&gTipMinute), gState.settings.workdayStart, gState.settings.workdayEnd};
+    GlanceView view = {0, gState.settings.workdayStart, gState.settings.workdayEnd, gState.settings.twelveHourDisplay,
+                       false, 0, 0};
+    ViewerView(UtcSecondOf(&gTipMinute), &view);
     // Every line of the tip counts against the work area's: lines added after the zones'
     // ones take their room from the zones.
     int zoneLines = TipLineLimit();

@@ -1,7 +1,9 @@
 // The all-zones text: day markers and differences against the viewer's clock, work and night,
-// the columns, the current marker, 12-hour times and the cut of a list longer than the text may be.
+// the columns, the current marker, 12-hour times, the cut of a list longer than the text may be,
+// and the changes of clocks coming, the zones' and the viewer's, against Python's zoneinfo.
 #include "clock/civil_date.h"
 #include "clock/glance_text.h"
+#include "clock/zone_change.h"
 #include "clock/zone_time.h"
 #include "config/world_time_list.h"
 
@@ -49,12 +51,12 @@ const long HOUR = 3600;
 const size_t kTextSize = 100 * GLANCE_LINE_BYTES + 1;
 
 // The text as the tooltip and glance build it, right after the clock wrote the time texts.
-std::string Text(const Chain& chain, const char* utc, long viewer, bool twelveHour, int maxLines,
+std::string Text(Chain& chain, const char* utc, long viewer, bool twelveHour, int maxLines,
                  size_t size = kTextSize, int* shown = NULL, GlanceLayout layout = GLANCE_ALIGNED,
                  int workdayStart = 9, int workdayEnd = 18) {
     struct tm t = Utc(utc);
     RecomputeTimes(chain.list.head, &t, twelveHour);
-    GlanceView view = {viewer, workdayStart, workdayEnd};
+    GlanceView view = {viewer, workdayStart, workdayEnd, twelveHour, false, 0, 0};
     std::vector<char> out(size + 1, '#');  // one guard byte past the given size
     int n = BuildGlanceText(&chain.list, &t, &view, layout, maxLines, out.data(), size);
     EXPECT_EQ(out[size], '#') << "written past the buffer";
@@ -62,6 +64,42 @@ std::string Text(const Chain& chain, const char* utc, long viewer, bool twelveHo
     if (shown) *shown = n;
     return std::string(out.data());
 }
+
+// The text at the UTC second t (on a minute), seen as view says, with tabs.
+std::string TextAt(Chain& chain, long long t, const GlanceView& view, int maxLines) {
+    time_t seconds = (time_t)t;
+    struct tm u = *gmtime(&seconds);
+    RecomputeTimes(chain.list.head, &u, view.twelveHour);
+    static char out[kTextSize];
+    BuildGlanceText(&chain.list, &u, &view, GLANCE_TABS, maxLines, out, sizeof out);
+    return out;
+}
+
+// Rows from Python's zoneinfo (tools/tzgen/zoneinfo_changes.py): a zone's line, or a viewer,
+// at an instant, the viewer's side then, and the text expected.
+struct ChangeRow {
+    const char* what;
+    long long utc;
+    int twelveHour;
+    long viewerOffset;
+    int viewerChanges;
+    long long viewerChangeAt;
+    long viewerOffsetAfter;
+    const char* text;
+    GlanceView View() const {
+        return {viewerOffset, 9, 18, twelveHour != 0, viewerChanges != 0, viewerChangeAt, viewerOffsetAfter};
+    }
+};
+#define ZONE_CHANGE_ROWS
+const ChangeRow kZoneChangeRows[] = {
+#include "tz_changes_expected.inc"
+};
+#undef ZONE_CHANGE_ROWS
+#define VIEWER_CHANGE_ROWS
+const ChangeRow kViewerChangeRows[] = {
+#include "tz_changes_expected.inc"
+};
+#undef VIEWER_CHANGE_ROWS
 
 std::vector<std::string> Split(const std::string& text, const std::string& by) {
     std::vector<std::string> parts;
@@ -191,7 +229,7 @@ TEST(GlanceText, DifferencesInHoursAndMinutes) {
         Chain chain{r.zone};
         std::vector<std::string> columns = Split(Text(chain, r.utc, r.viewer, false, 20, kTextSize, NULL,
                                                       GLANCE_TABS), "\t");
-        ASSERT_EQ(columns.size(), (size_t)GLANCE_COLUMNS);
+        ASSERT_EQ(columns.size(), (size_t)GLANCE_COLUMNS - 1);  // no change of clocks coming
         EXPECT_EQ(columns[3], r.difference);
     }
 }
@@ -238,7 +276,7 @@ TEST(GlanceText, WorkOffAndNightFromTheZonesOwnDayAndHour) {
         EXPECT_EQ(GlanceDayClass(chain.list.head, &t, r.start, r.end), r.expected);
         std::vector<std::string> columns =
             Split(Text(chain, r.utc, 0, false, 20, kTextSize, NULL, GLANCE_TABS, r.start, r.end), "\t");
-        ASSERT_EQ(columns.size(), (size_t)GLANCE_COLUMNS);
+        ASSERT_EQ(columns.size(), (size_t)GLANCE_COLUMNS - 1);  // no change of clocks coming
         EXPECT_EQ(columns[4], GlanceClassWord(r.expected));
     }
 }
@@ -294,7 +332,9 @@ TEST(GlanceText, DifferencesDaysAndClassesAcrossDaylightSavingChangesFromEveryVi
             for (int z = 0; z < 8; ++z) {
                 SCOPED_TRACE(zones[z]);
                 std::vector<std::string> columns = Split(lines[z], "\t");
-                ASSERT_EQ(columns.size(), (size_t)GLANCE_COLUMNS);
+                // the last column only on a line whose clocks change within the week
+                ASSERT_GE(columns.size(), (size_t)GLANCE_COLUMNS - 1);
+                ASSERT_LE(columns.size(), (size_t)GLANCE_COLUMNS);
                 int minutes = r.offsets[z % 4] - r.offsets[viewer];
                 char difference[16] = "";
                 if (minutes % 60)
@@ -381,4 +421,75 @@ TEST(GlanceText, EmptyListAndLongNames) {
     EXPECT_EQ(Text(utf8, "2026-07-01 12:00", 0, false, 20),
               "> " + wideFits + "  12:00  work\r\n  " + wideOver.substr(0, 3 * (GLANCE_NAME_MAX - 3)) +
                   "...  12:00  work\r\n  S\xC3\xA3o" + std::string(GLANCE_NAME_MAX - 3, ' ') + "  12:00  work");
+}
+
+// Each zone's line ends in its change of clocks when one comes within 7 days (6 days 23:59 ahead
+// shown, 7 days 00:01 not): the tz zones' from their tables (changes at midnight, of half an
+// hour, of the standard offset) and every rule code's from its rule, MX's up to 2022 only.
+TEST(GlanceText, ChangesComingEndTheirZonesLinesAsZoneinfoHasThem) {
+    ASSERT_GT(sizeof kZoneChangeRows / sizeof kZoneChangeRows[0], 100u);
+    for (const ChangeRow& r : kZoneChangeRows) {
+        SCOPED_TRACE(std::string(r.what) + " at " + std::to_string(r.utc));
+        Chain chain{r.what};
+        std::vector<std::string> columns = Split(Split(TextAt(chain, r.utc, r.View(), 20), "\r\n")[0], "\t");
+        if (!*r.text) {
+            EXPECT_EQ(columns.size(), (size_t)GLANCE_COLUMNS - 1);
+        } else {
+            ASSERT_EQ(columns.size(), (size_t)GLANCE_COLUMNS);
+            EXPECT_EQ(columns[5], r.text);
+        }
+    }
+}
+
+// The viewer's own change closes the text, after "... and N more", within the lines allowed.
+TEST(GlanceText, TheViewersOwnChangeClosesTheTextAsZoneinfoHasIt) {
+    ASSERT_GT(sizeof kViewerChangeRows / sizeof kViewerChangeRows[0], 20u);
+    for (const ChangeRow& r : kViewerChangeRows) {
+        SCOPED_TRACE(std::string(r.what) + " at " + std::to_string(r.utc));
+        Chain chain{"A + 1 JP", "B + 2 JP", "C + 3 JP"};
+        std::vector<std::string> all = Split(TextAt(chain, r.utc, r.View(), 20), "\r\n");
+        std::vector<std::string> cut = Split(TextAt(chain, r.utc, r.View(), 3), "\r\n");
+        if (!*r.text) {
+            EXPECT_EQ(all.size(), 3u);
+            EXPECT_EQ(cut.size(), 3u);
+            EXPECT_EQ(cut.back().find("your clocks"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(all.size(), 4u);
+        EXPECT_EQ(all[3], r.text);
+        ASSERT_EQ(cut.size(), 3u);
+        EXPECT_EQ(cut[1], "... and 2 more");
+        EXPECT_EQ(cut[2], r.text);
+    }
+}
+
+// A zone's next change is looked for once and again only when it has passed, the clock went
+// back, or the entry is new (a reload); only on the lines the text shows.
+TEST(GlanceText, AZonesChangeIsLookedForOnceAndAgainOnlyWhenItHasPassed) {
+    Chain chain{"New_York - 5 US", "Tokyo + 9 Asia/Tokyo", "Later - 5 America/New_York", "Last - 5 US"};
+    WorldTimeEntry* ny = chain.list.head;
+    WorldTimeEntry* tokyo = ny->next;
+    const long long march5 = DaysFromCivil(2026, 3, 5) * 86400, change = DaysFromCivil(2026, 3, 8) * 86400 + 7 * 3600;
+    GlanceView view = {0, 9, 18, false, false, 0, 0};
+    TextAt(chain, march5, view, 3);  // two zone lines and "... and 1 more"
+    EXPECT_EQ(ny->changeFrom, march5);
+    EXPECT_EQ(ny->changeUntil, change);
+    EXPECT_EQ(tokyo->changeFrom, march5);
+    EXPECT_EQ(tokyo->changeUntil, march5 + CHANGE_SEARCHED_AHEAD - CHANGE_SHOWN_AHEAD);  // none in reach
+    EXPECT_EQ(tokyo->next->changeUntil, 0);  // not shown, not looked for
+    struct Step { long long at; long long from; } steps[] = {
+        {march5 + 60, march5}, {change - 60, march5},      // the same change, kept
+        {change, change},                                   // passed: looked for again
+        {change + 3600, change}, {march5, march5},          // the clock went back
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.at);
+        TextAt(chain, s.at, view, 3);
+        EXPECT_EQ(ny->changeFrom, s.from);
+    }
+    ZoneChange c;
+    ASSERT_TRUE(EntryChangeComing(ny, change - 60, &c));
+    EXPECT_EQ(c.at, change);
+    EXPECT_EQ(c.before, -5 * 3600);
+    EXPECT_EQ(c.after, -4 * 3600);
 }

@@ -3,6 +3,7 @@
 // floating and docked, no leak over many hovers, its end at stop, and the viewer's own zone.
 #include "clock/civil_date.h"
 #include "clock/glance_text.h"
+#include "clock/zone_change.h"
 #include "clock/zone_time.h"
 #include "state/plugin_state.h"
 #include "tests/win/support/canvas.h"
@@ -55,20 +56,47 @@ std::string TipText() {
     return narrow;
 }
 
-// The user's offset from UTC as the system's zone information gives it.
-long ViewerOffsetSeconds() {
-    TIME_ZONE_INFORMATION zone;
-    DWORD which = GetTimeZoneInformation(&zone);
-    long bias = zone.Bias + (which == TIME_ZONE_ID_DAYLIGHT   ? zone.DaylightBias
-                             : which == TIME_ZONE_ID_STANDARD ? zone.StandardBias
-                                                              : 0);
-    return -bias * 60L;
+// The user's offset from UTC at the UTC second, as the system's zone rules give it.
+long ViewerOffsetAt(long long t) {
+    time_t seconds = (time_t)t;
+    const struct tm* u = gmtime(&seconds);
+    SYSTEMTIME universal = {}, local = {};
+    universal.wYear = (WORD)(u->tm_year + 1900);
+    universal.wMonth = (WORD)(u->tm_mon + 1);
+    universal.wDay = (WORD)u->tm_mday;
+    universal.wHour = (WORD)u->tm_hour;
+    universal.wMinute = (WORD)u->tm_min;
+    universal.wSecond = (WORD)u->tm_sec;
+    EXPECT_TRUE(SystemTimeToTzSpecificLocalTime(NULL, &universal, &local));
+    long long days = DaysFromCivil(local.wYear, local.wMonth, local.wDay);
+    return (long)((days * 24 + local.wHour) * 3600 + local.wMinute * 60 + local.wSecond - t);
+}
+
+long ViewerOffsetSeconds() { return ViewerOffsetAt((long long)time(NULL)); }
+
+// The viewer's side at the UTC minute utc as the computer's zone gives it: its offset, and its
+// change when one comes within the days the text shows (looked for hour by hour, then to the minute).
+GlanceView ViewerSide(const struct tm* utc) {
+    long long now = DaysFromCivil(utc->tm_year + 1900, utc->tm_mon + 1, utc->tm_mday) * 86400 + utc->tm_hour * 3600 +
+                    utc->tm_min * 60;
+    GlanceView view = {ViewerOffsetAt(now), gState.settings.workdayStart, gState.settings.workdayEnd,
+                       gState.settings.twelveHourDisplay, false, 0, 0};
+    for (long long t = now + 3600; t <= now + CHANGE_SHOWN_AHEAD + 3600; t += 3600) {
+        if (ViewerOffsetAt(t) == view.viewerOffsetSeconds) continue;
+        long long at = t - 3600;
+        while (ViewerOffsetAt(at) == view.viewerOffsetSeconds) at += 60;
+        view.viewerChanges = true;
+        view.viewerChangeAt = at;
+        view.viewerOffsetAfter = ViewerOffsetAt(at);
+        break;
+    }
+    return view;
 }
 
 // The lines the tooltip must show at utc: glance's own text of the chain, seen from the
-// computer's zone, with the working hours read from the settings.
+// computer's zone, with the working hours and the 12-hour form read from the settings.
 std::string ExpectedText(const struct tm* utc) {
-    GlanceView view = {ViewerOffsetSeconds(), gState.settings.workdayStart, gState.settings.workdayEnd};
+    GlanceView view = ViewerSide(utc);
     static char text[kTextSize];
     BuildGlanceText(&gState.list, utc, &view, GLANCE_TABS, 100, text, sizeof text);
     return text;
@@ -1086,7 +1114,10 @@ void TipAndGlanceAt(int y, int mo, int d, int h, int mi, int viewerMinutes, std:
     struct tm utc = *gmtime(&seconds);
     RecomputeTimes(gState.list.head, &utc, gState.settings.twelveHourDisplay);
     UpdateGlanceTip(&utc);
-    GlanceView view = {viewerMinutes * 60L, gState.settings.workdayStart, gState.settings.workdayEnd};
+    // The computer's side, its change of clocks included, as the system answers it; its offset
+    // must be the one given.
+    GlanceView view = ViewerSide(&utc);
+    EXPECT_EQ(view.viewerOffsetSeconds, viewerMinutes * 60L);
     static char expected[kTextSize];
     BuildGlanceText(&gState.list, &utc, &view, GLANCE_TABS, 100, expected, sizeof expected);
     *glance = expected;
@@ -1242,4 +1273,61 @@ TEST(TooltipViewerZoneFromTheSystem, DISABLED_WhereWineMisreadsTheZone) {
         ExpectGlanceIsTip(GlanceOfList(plugin, at), wine ? r.wine : r.zoneinfo);
     }
     ASSERT_GE(seen, 3) << "ZONARO_VIEWER_ZONE names none of the zones: " << (viewer ? viewer : "(unset)");
+}
+
+// Rows from Python's zoneinfo (tools/tzgen/zoneinfo_changes.py): a viewer zone at an instant,
+// its offset and its change within the week then, and the closing line expected.
+struct ViewerChangeRow {
+    const char* zone;
+    long long utc;
+    int twelveHour;
+    long offset;
+    int changes;
+    long long changeAt;
+    long offsetAfter;
+    const char* text;
+};
+#define VIEWER_CHANGE_ROWS
+const ViewerChangeRow kViewerChangeRows[] = {
+#include "tz_changes_expected.inc"
+};
+#undef VIEWER_CHANGE_ROWS
+
+// The computer's own change of clocks closes the tooltip when it comes within the week, and
+// every zone's change reads its difference from the computer's side after it, as zoneinfo has
+// them; run with TZ set, as the test above.
+TEST(TooltipViewerZone, DISABLED_SaysWhenTheComputersClocksChange) {
+    const char* viewer = getenv("ZONARO_VIEWER_ZONE");
+    ASSERT_NE(viewer, nullptr);
+    PluginCase plugin;
+    plugin.Open();
+    ASSERT_TRUE(plugin.WriteRc(RcText({"zonaro.autocycle: false"})));
+    ASSERT_TRUE(plugin.WriteIni("*WorldTime Paris + 1 EU\r\n*WorldTime New_York - 5 America/New_York\r\n"
+                                "*WorldTime Auckland + 12 NZ\r\n*WorldTime Lord_Howe + 10:30 Australia/Lord_Howe\r\n"));
+    ASSERT_EQ(plugin.Start(THROUGH_BEGIN_PLUGIN), 0);
+    KillTimer(gState.pluginWindow, CLOCK_TIMER);
+    int rows = 0;
+    for (const ViewerChangeRow& r : kViewerChangeRows) {
+        if (strcmp(r.zone, viewer) != 0) continue;
+        ++rows;
+        SCOPED_TRACE(std::string(viewer) + " at " + std::to_string(r.utc) + (r.twelveHour ? " 12-hour" : ""));
+        gState.settings.twelveHourDisplay = r.twelveHour != 0;
+        time_t seconds = (time_t)r.utc;
+        struct tm utc = *gmtime(&seconds);
+        RecomputeTimes(gState.list.head, &utc, gState.settings.twelveHourDisplay);
+        UpdateGlanceTip(&utc);
+        GlanceView view = {r.offset, gState.settings.workdayStart, gState.settings.workdayEnd, r.twelveHour != 0,
+                           r.changes != 0, r.changeAt, r.offsetAfter};
+        static char expected[kTextSize];
+        BuildGlanceText(&gState.list, &utc, &view, GLANCE_TABS, 100, expected, sizeof expected);
+        std::string text = TipText();
+        EXPECT_EQ(text, expected);
+        size_t last = text.rfind("\r\n");
+        std::string closing = last == std::string::npos ? "" : text.substr(last + 2);
+        if (*r.text)
+            EXPECT_EQ(closing, r.text);
+        else
+            EXPECT_EQ(text.find("your clocks"), std::string::npos);
+    }
+    EXPECT_GT(rows, 8) << "no rows for " << viewer;
 }

@@ -160,7 +160,7 @@ static void PrintTimes(const WorldTimeList* chain, const struct tm* utc, long vi
 
 // The tooltip's lines, every one of them and aligned, the list's first zone current as after
 // a fresh load, under the line that says whose clock they are read against.
-static int PrintGlance(const WorldTimeList* chain, const struct tm* utc, const GlanceView* view, const char* seenFrom) {
+static int PrintGlance(WorldTimeList* chain, const struct tm* utc, const GlanceView* view, const char* seenFrom) {
     size_t zones = 0;
     for (const WorldTimeEntry* e = chain->head; e; e = e->next) ++zones;
     // Room for every line at its widest: marker, columns and their gaps, line end.
@@ -197,13 +197,14 @@ static int RunZoneTimes(const char* command, const ParsedArguments* parsed) {
     ComputerViewerZone(&viewer);
     const char* here = OptionValue(parsed, "--here");
     if (here && !ParseViewerZone(here, &viewer, problem, sizeof problem)) return WrongUse(command, problem);
-    GlanceView view = {0, GLANCE_WORKDAY_START, GLANCE_WORKDAY_END};
+    GlanceView view = {0, GLANCE_WORKDAY_START, GLANCE_WORKDAY_END, false, false, 0, 0};
     const char* workday = OptionValue(parsed, "--workday");
     if (workday && !ParseWorkday(workday, &view.workdayStart, &view.workdayEnd)) {
         snprintf(problem, sizeof problem, "invalid --workday %s: write whole hours such as 9-18 or 22-6", workday);
         return WrongUse(command, problem);
     }
     bool twelveHour = OptionValue(parsed, "--12h") != NULL;
+    view.twelveHour = twelveHour;
 
     WorldTimeList chain = {NULL, NULL, NULL};
     int result = LoadZones(parsed, now, &chain);

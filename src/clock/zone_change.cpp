@@ -1,0 +1,45 @@
+// A zone's next change of clocks, from its tz table or its rule code, kept on the entry until it passes.
+#include "clock/zone_change.h"
+
+#include "clock/civil_date.h"
+#include "clock/tz_zone.h"
+#include "clock/zone_list.h"
+#include "clock/zone_time.h"
+
+bool NextEntryChange(const WorldTimeEntry* e, long long after, long long until, ZoneChange* change) {
+    long long at = 0;
+    bool found;
+    if (e->tzZone >= 0) {
+        found = TzNextChange(e->tzZone, after, until, &at);
+    } else {
+        long long minute = 0;
+        found = RuleNextChange(e->ahead, e->hours, e->minutes, DstRuleForLocation(e->location), FloorDiv(after, 60),
+                               FloorDiv(until, 60), &minute);
+        at = minute * 60;
+    }
+    if (!found) return false;
+    change->at = at;
+    change->before = EntryOffsetAt(e, after);
+    change->after = EntryOffsetAt(e, at);
+    return true;
+}
+
+bool EntryChangeComing(WorldTimeEntry* e, long long now, ZoneChange* change) {
+    if (now < e->changeFrom || now >= e->changeUntil) {
+        ZoneChange found;
+        e->changeFound = NextEntryChange(e, now, now + CHANGE_SEARCHED_AHEAD, &found);
+        e->changeFrom = now;
+        // Without a change in reach, the next look is due when the end of its reach comes into view.
+        e->changeUntil = e->changeFound ? found.at : now + CHANGE_SEARCHED_AHEAD - CHANGE_SHOWN_AHEAD;
+        if (e->changeFound) {
+            e->changeAt = found.at;
+            e->changeBefore = found.before;
+            e->changeAfter = found.after;
+        }
+    }
+    if (!e->changeFound || e->changeAt > now + CHANGE_SHOWN_AHEAD) return false;
+    change->at = e->changeAt;
+    change->before = e->changeBefore;
+    change->after = e->changeAfter;
+    return true;
+}
