@@ -68,6 +68,10 @@ static GlanceClass ClassAt(long long localSecond, int start, int end) {
     return hour >= GLANCE_NIGHT_START || hour < GLANCE_NIGHT_END ? GLANCE_NIGHT : GLANCE_OFF;
 }
 
+bool GlanceAtWork(long long localSecond, int workdayStart, int workdayEnd) {
+    return ClassAt(localSecond, workdayStart, workdayEnd) == GLANCE_WORK;
+}
+
 static ZoneReading ReadZone(const WorldTimeEntry* e, const struct tm* utc, long long utcSecond,
                             long viewerOffset, int workdayStart, int workdayEnd) {
     long offset = ZoneOffsetAt(e, utc, utcSecond);

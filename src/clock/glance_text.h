@@ -83,6 +83,10 @@ size_t FormatDayShift(int shift, char* out);
 // them, and otherwise off (mornings, evenings, Saturdays and Sundays).
 GlanceClass GlanceDayClass(const WorldTimeEntry* entry, const struct tm* utc, int workdayStart, int workdayEnd);
 
+// Whether the local second (the zone's own clock, as seconds since 1970) falls in working
+// hours, by the same rule as the class column's "work".
+bool GlanceAtWork(long long localSecond, int workdayStart, int workdayEnd);
+
 // How the columns are set apart: padded with blanks so they line up in a fixed-width font, or
 // one tab between each two (every column present, empty or not) for a painter that measures.
 enum GlanceLayout { GLANCE_ALIGNED = 0, GLANCE_TABS };

@@ -43,3 +43,25 @@ bool EntryChangeComing(WorldTimeEntry* e, long long now, ZoneChange* change) {
     change->after = e->changeAfter;
     return true;
 }
+
+bool FindOffsetChange(long (*offsetAt)(const void* context, long long utcSecond), const void* context, long long now,
+                      long long until, ZoneChange* change) {
+    enum { DAY = 86400 };
+    long before = offsetAt(context, now);
+    for (long long a = now; a < until; a += DAY) {
+        long long b = a + DAY < until ? a + DAY : until;
+        if (offsetAt(context, b) == before) continue;
+        while (b - a > 1) {  // the offset of now at a, another one at b
+            long long mid = a + (b - a) / 2;
+            if (offsetAt(context, mid) == before)
+                a = mid;
+            else
+                b = mid;
+        }
+        change->at = b;
+        change->before = before;
+        change->after = offsetAt(context, b);
+        return true;
+    }
+    return false;
+}

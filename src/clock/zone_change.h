@@ -24,3 +24,9 @@ bool NextEntryChange(const WorldTimeEntry* entry, long long after, long long unt
 // it found, and looks again only once that change has passed (or the clock went back before
 // the look), so that a zone costs one look per change, not one per minute.
 bool EntryChangeComing(WorldTimeEntry* entry, long long now, ZoneChange* change);
+
+// The first change after now, and not after until, of an offset read by offsetAt(context, t):
+// probed a day apart (no zone changes twice in a day), then found to the second. For a side
+// known only by its offsets, such as the computer's zone through the system's rules.
+bool FindOffsetChange(long (*offsetAt)(const void* context, long long utcSecond), const void* context, long long now,
+                      long long until, ZoneChange* change);

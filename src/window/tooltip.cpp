@@ -463,34 +463,23 @@ static long long UtcSecondOf(const struct tm* utc) {
            utc->tm_min * 60LL;
 }
 
-enum { DAY_SECONDS = 86400, VIEWER_PROBED_DAYS = CHANGE_SHOWN_AHEAD / DAY_SECONDS + 1 };
+enum { DAY_SECONDS = 86400 };
+
+static long ComputerOffsetAt(const void*, long long utcSecond) { return ViewerOffsetAt(utcSecond); }
 
 // The viewer's side of the text at now: its offset, and its change when one comes within the
-// days shown. The zone's rules are probed a day apart a day ahead of what is shown (no zone
-// changes twice in a day), so that a look holds for a day or until the change it found.
+// days shown. The look reaches a day past those, so that it holds for a day, or until the
+// change it found.
 static void ViewerView(long long now, GlanceView* view) {
     view->viewerOffsetSeconds = ViewerOffsetAt(now);
     if (now < gViewerChange.from || now >= gViewerChange.until) {
+        ZoneChange change = {0, 0, 0};
         gViewerChange.from = now;
-        gViewerChange.until = now + DAY_SECONDS;
-        gViewerChange.found = false;
-        for (int day = 1; day <= VIEWER_PROBED_DAYS; ++day) {
-            long long b = now + (long long)day * DAY_SECONDS;
-            if (ViewerOffsetAt(b) == view->viewerOffsetSeconds) continue;
-            long long a = b - DAY_SECONDS;  // the offset of now at a, another one at b
-            while (b - a > 1) {
-                long long mid = a + (b - a) / 2;
-                if (ViewerOffsetAt(mid) == view->viewerOffsetSeconds)
-                    a = mid;
-                else
-                    b = mid;
-            }
-            gViewerChange.found = true;
-            gViewerChange.at = b;
-            gViewerChange.after = ViewerOffsetAt(b);
-            gViewerChange.until = b;
-            break;
-        }
+        gViewerChange.found = FindOffsetChange(ComputerOffsetAt, NULL, now, now + CHANGE_SHOWN_AHEAD + DAY_SECONDS,
+                                               &change);
+        gViewerChange.until = gViewerChange.found ? change.at : now + DAY_SECONDS;
+        gViewerChange.at = change.at;
+        gViewerChange.after = change.after;
     }
     view->viewerChanges = gViewerChange.found;
     view->viewerChangeAt = gViewerChange.at;

@@ -134,15 +134,21 @@ def around(instant):
     return [instant - SHOWN + 60, instant - SHOWN - 60, instant - 60, instant]
 
 
-def main():
-    args = read_arguments()
-    files = zone_files(args.zoneinfo)
+def zone_reader(zoneinfo_dir):
+    """The database's files by name, and a function that reads each zone once."""
+    files = zone_files(zoneinfo_dir)
     zones = {}
 
     def zone(name):
         if name not in zones:
             zones[name] = read_zone(name, files[name])
         return zones[name]
+    return files, zone
+
+
+def main():
+    args = read_arguments()
+    files, zone = zone_reader(args.zoneinfo)
 
     rows = ["// {line, utc, twelve-hour, viewer offset, viewer changes, its instant, its offset after, text}",
             "#ifdef ZONE_CHANGE_ROWS"]

@@ -5,7 +5,7 @@
 
 const char kShortUsage[] =
     "usage: zonaro-cli COMMAND [ARGUMENTS] [OPTIONS]\n"
-    "Commands: check, times, glance, zones, version, help. Try 'zonaro-cli --help'.\n";
+    "Commands: check, times, glance, changes, meet, zones, version, help. Try 'zonaro-cli --help'.\n";
 
 const char kToolHelp[] =
     "usage: zonaro-cli COMMAND [ARGUMENTS] [OPTIONS]\n"
@@ -17,6 +17,8 @@ const char kToolHelp[] =
     "  check FILE [--strict]     a verdict for every line of a list, and warnings\n"
     "  times ZONE... [OPTIONS]   each zone's name and time, tab-separated, for scripts\n"
     "  glance ZONE... [OPTIONS]  the tooltip's lines: time, day, difference, work/off/night\n"
+    "  changes ZONE... [OPTIONS] every change of the zones' clocks in the next days\n"
+    "  meet ZONE... [OPTIONS]    each day's hours in which every zone is at work\n"
     "  zones [PATTERN]           the tz database's zone names containing PATTERN\n"
     "  version                   the plugin's version and the tz database's (also --version)\n"
     "  help [COMMAND]            this text, or a command's (also COMMAND --help)\n"
@@ -85,6 +87,49 @@ static const char kGlanceHelp[] =
     "Exit codes: 0 some zone shown; 1 the lists give no zone ([empty]); 2 wrong use, an\n"
     "argument that is neither a file nor a zone, or a file that cannot be read.\n";
 
+static const char kChangesHelp[] =
+    "usage: zonaro-cli changes ZONE... [--at INSTANT] [--days N] [--here ZONE]\n"
+    "\n"
+    "Prints every change of the zones' clocks from the instant on for N days, one line each in\n"
+    "order of the instant: the instant in UTC and in the viewer's time, the zone's name, its own\n"
+    "time before and after (02:00 -> 03:00) and its offset before and after (-5 h -> -4 h).\n"
+    "A zone that changes twice has two lines; without any change one line says so. Standard\n"
+    "error says whose clock the viewer's time is. A ZONE is a list file (its accepted lines), a\n"
+    "tz name (Asia/Tokyo) or a list line in quotes (\"Perth + 8 Australia/Perth\").\n"
+    "\n"
+    "Options:\n"
+    "  --at INSTANT  from that instant instead of now: ISO 8601, such as 2026-07-01T14:30Z or a\n"
+    "                date alone (2026-07-01, midnight UTC); from 1970 on\n"
+    "  --days N      that many days (30 by default)\n"
+    "  --here ZONE   the viewer's zone instead of this computer's: a tz name\n"
+    "                (America/New_York, daylight saving included) or an offset (+1, -3:30)\n"
+    "  -h, --help    this text\n"
+    "\n"
+    "Exit codes: 0 printed; 1 the lists give no zone; 2 wrong use, an argument that is neither\n"
+    "a file nor a zone, or a file that cannot be read.\n";
+
+static const char kMeetHelp[] =
+    "usage: zonaro-cli meet ZONE... [--date DATE] [--days N] [--here ZONE] [--workday START-END]\n"
+    "\n"
+    "For each day, in the viewer's time, prints the spans in which every zone is at work, to\n"
+    "the minute (Tue 2026-03-10  13:00-18:00  all 2 at work), by the tooltip's rule: working\n"
+    "hours Monday to Friday in each zone's own time. A day without such a span names the best\n"
+    "ones, how many are at work and who is not; a day on which nobody works says so. Each day\n"
+    "takes its own offsets, so a week across a change of clocks shows the span moving.\n"
+    "A ZONE is a list file (its accepted lines), a tz name (Asia/Tokyo) or a list line in\n"
+    "quotes (\"Perth + 8 Australia/Perth\").\n"
+    "\n"
+    "Options:\n"
+    "  --date DATE          from that date (2026-03-10) instead of today in the viewer's zone\n"
+    "  --days N             that many calendar days (7 by default)\n"
+    "  --here ZONE          the viewer's zone instead of this computer's: a tz name\n"
+    "                       (America/New_York, daylight saving included) or an offset (+1, -3:30)\n"
+    "  --workday START-END  working hours in whole hours: 9-18 (the default), 22-6 past midnight\n"
+    "  -h, --help           this text\n"
+    "\n"
+    "Exit codes: 0 printed; 1 the lists give no zone; 2 wrong use, an argument that is neither\n"
+    "a file nor a zone, or a file that cannot be read.\n";
+
 static const char kZonesHelp[] =
     "usage: zonaro-cli zones [PATTERN]\n"
     "\n"
@@ -113,7 +158,7 @@ const char* CommandHelp(const char* command) {
     static const struct {
         const char* name;
         const char* help;
-    } kHelps[] = {{"check", kCheckHelp},     {"times", kTimesHelp},     {"glance", kGlanceHelp},
+    } kHelps[] = {{"check", kCheckHelp},     {"times", kTimesHelp},     {"glance", kGlanceHelp},   {"changes", kChangesHelp}, {"meet", kMeetHelp},
                   {"zones", kZonesHelp},     {"version", kVersionHelp}, {"help", kHelpHelp}};
     for (size_t i = 0; i < sizeof kHelps / sizeof kHelps[0]; ++i)
         if (strcmp(command, kHelps[i].name) == 0) return kHelps[i].help;

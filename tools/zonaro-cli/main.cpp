@@ -2,6 +2,7 @@
 #include "clock/glance_text.h"
 #include "clock/tz_names.h"
 #include "clock/tz_zone.h"
+#include "clock/zone_change.h"
 #include "clock/zone_time.h"
 #include "common/text.h"
 #include "config/list_check.h"
@@ -10,6 +11,7 @@
 #include "tools/zonaro-cli/cli_platform.h"
 #include "tools/zonaro-cli/help.h"
 #include "tools/zonaro-cli/list_names.h"
+#include "tools/zonaro-cli/plan_commands.h"
 #include "tools/zonaro-cli/zone_args.h"
 
 #include <stdio.h>
@@ -183,6 +185,10 @@ static const CliOption kTimesOptions[] = {{"--at", true}, {"--here", true}, {"--
 static const CliOption kGlanceOptions[] = {
     {"--at", true}, {"--here", true}, {"--12h", false}, {"--workday", true}, {NULL, false}};
 
+static long ViewerOffsetOf(const void* viewer, long long utcSecond) {
+    return ViewerOffsetAt((const ViewerZone*)viewer, utcSecond);
+}
+
 // times and glance: the zones at an instant, seen from the viewer's zone.
 static int RunZoneTimes(const char* command, const ParsedArguments* parsed) {
     bool glance = strcmp(command, "glance") == 0;
@@ -212,6 +218,10 @@ static int RunZoneTimes(const char* command, const ParsedArguments* parsed) {
     struct tm utc;
     BreakDownUtc(second, &utc);
     view.viewerOffsetSeconds = ViewerOffsetAt(&viewer, second);
+    ZoneChange change;  // the viewer's own, for glance's closing line
+    view.viewerChanges = FindOffsetChange(ViewerOffsetOf, &viewer, second, second + CHANGE_SHOWN_AHEAD, &change);
+    view.viewerChangeAt = view.viewerChanges ? change.at : 0;
+    view.viewerOffsetAfter = view.viewerChanges ? change.after : 0;
     char seenFrom[CLI_PROBLEM_SIZE];
     DescribeViewer(&viewer, second, seenFrom, sizeof seenFrom);
     RecomputeTimes(chain.head, &utc, twelveHour);
@@ -222,6 +232,62 @@ static int RunZoneTimes(const char* command, const ParsedArguments* parsed) {
         PrintTimes(&chain, &utc, view.viewerOffsetSeconds);
     }
     if (result == EXIT_SOME_ACCEPTED && !chain.head) result = EXIT_NONE_ACCEPTED;
+    ClearList(&chain);
+    return result;
+}
+
+static const CliOption kChangesOptions[] = {{"--at", true}, {"--days", true}, {"--here", true}, {NULL, false}};
+static const CliOption kMeetOptions[] = {
+    {"--date", true}, {"--days", true}, {"--here", true}, {"--workday", true}, {NULL, false}};
+
+// changes and meet: the zones' changes of clocks in a range of days, and the hours they share at work.
+static int RunPlans(const char* command, const ParsedArguments* parsed) {
+    bool meet = strcmp(command, "meet") == 0;
+    char problem[CLI_PROBLEM_SIZE];
+    if (parsed->positionalCount == 0)
+        return WrongUse(command, "missing ZONE: give a list file, a tz name such as Asia/Tokyo or a list line");
+    long long now = (long long)time(NULL), from = now / 60 * 60, date = 0;
+    const char* at = OptionValue(parsed, "--at");
+    if (at && ParseInstantOption("--at", at, now, &from, problem, sizeof problem) != INSTANT_OK)
+        return WrongUse(command, problem);
+    // A date is an instant of a date alone: its midnight UTC.
+    const char* day = OptionValue(parsed, "--date");
+    if (day && (strlen(day) != 10 || ParseInstant(day, now, &date) != INSTANT_OK)) {
+        snprintf(problem, sizeof problem, "invalid --date %s: write a date from 1970 on, such as 2026-03-10", day);
+        return WrongUse(command, problem);
+    }
+    const char* daysText = OptionValue(parsed, "--days");
+    char* stop = NULL;
+    long days = daysText ? strtol(daysText, &stop, 10) : meet ? 7 : 30;
+    if (daysText && (stop == daysText || *stop != '\0' || days < 1 || days > 3660)) {
+        snprintf(problem, sizeof problem, "invalid --days %s: write a number of days from 1 to 3660", daysText);
+        return WrongUse(command, problem);
+    }
+    ViewerZone viewer;
+    ComputerViewerZone(&viewer);
+    const char* here = OptionValue(parsed, "--here");
+    if (here && !ParseViewerZone(here, &viewer, problem, sizeof problem)) return WrongUse(command, problem);
+    int workdayStart = GLANCE_WORKDAY_START, workdayEnd = GLANCE_WORKDAY_END;
+    const char* workday = OptionValue(parsed, "--workday");
+    if (workday && !ParseWorkday(workday, &workdayStart, &workdayEnd)) {
+        snprintf(problem, sizeof problem, "invalid --workday %s: write whole hours such as 9-18 or 22-6", workday);
+        return WrongUse(command, problem);
+    }
+    // Without --date, today in the viewer's zone.
+    long long firstDay = day ? date / 86400 : (now + ViewerOffsetAt(&viewer, now)) / 86400;
+
+    WorldTimeList chain = {NULL, NULL, NULL};
+    int result = LoadZones(parsed, now, &chain);
+    if (result != EXIT_SOME_ACCEPTED) return result;
+    if (chain.head) {
+        char seenFrom[CLI_PROBLEM_SIZE];
+        DescribeViewer(&viewer, meet ? firstDay * 86400 : from, seenFrom, sizeof seenFrom);
+        PrintText(stderr, "zonaro-cli: %s\n", seenFrom);  // the lines' times are the viewer's
+        result = meet ? PrintMeet(&chain, firstDay, (int)days, &viewer, workdayStart, workdayEnd)
+                      : PrintChanges(&chain, from, (int)days, &viewer);
+    } else {
+        result = EXIT_NONE_ACCEPTED;
+    }
     ClearList(&chain);
     return result;
 }
@@ -262,10 +328,14 @@ int main(int argc, char** argv) {
         options = kTimesOptions;
     else if (strcmp(command, "glance") == 0)
         options = kGlanceOptions;
+    else if (strcmp(command, "changes") == 0)
+        options = kChangesOptions;
+    else if (strcmp(command, "meet") == 0)
+        options = kMeetOptions;
     else if (!CommandHelp(command)) {
         char problem[CLI_PROBLEM_SIZE];
-        snprintf(problem, sizeof problem, "unknown command: %s (the commands are check, times, glance, zones, "
-                                          "version and help)", command);
+        snprintf(problem, sizeof problem, "unknown command: %s (the commands are check, times, glance, changes, "
+                                          "meet, zones, version and help)", command);
         return WrongUse(NULL, problem);
     }
     ParsedArguments parsed;
@@ -274,7 +344,9 @@ int main(int argc, char** argv) {
         return WrongUse(command, problem);
     if (parsed.help) return PrintHelp(command);
     // Commands that take at most one argument: the first one too many is named.
-    int most = strcmp(command, "version") == 0 ? 0 : strcmp(command, "times") == 0 || strcmp(command, "glance") == 0 ? CLI_ARGUMENTS_MAX : 1;
+    bool zones = strcmp(command, "times") == 0 || strcmp(command, "glance") == 0 || strcmp(command, "changes") == 0 ||
+                 strcmp(command, "meet") == 0;
+    int most = strcmp(command, "version") == 0 ? 0 : zones ? CLI_ARGUMENTS_MAX : 1;
     if (parsed.positionalCount > most) {
         snprintf(problem, sizeof problem, "unexpected argument: %s", parsed.positional[most]);
         return WrongUse(command, problem);
@@ -286,5 +358,6 @@ int main(int argc, char** argv) {
         if (parsed.positionalCount == 0) return WrongUse(command, "missing FILE: give the list to check");
         return RunCheck(parsed.positional[0], OptionValue(&parsed, "--strict") != NULL);
     }
+    if (strcmp(command, "changes") == 0 || strcmp(command, "meet") == 0) return RunPlans(command, &parsed);
     return RunZoneTimes(command, &parsed);
 }
