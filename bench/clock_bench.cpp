@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 namespace {
@@ -196,6 +197,37 @@ void BM_GlanceTip10000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GlanceTip10000);
+
+// One minute's work for 10,000 zones whose clocks all keep Europe's rule (its rule code and its
+// zones): the recompute and the tooltip's rebuild (the 60 lines a 768-pixel screen holds), on a
+// Thursday at noon four days before their change, every shown line saying so, and on one with
+// no change coming. Each zone's change is looked for once, in the first minute, and kept.
+const char* EuropeanLocation(int i) {
+    static const char* const locations[] = {"EU", "Europe/Paris", "Europe/London", "Europe/Helsinki", "eu",
+                                            "Europe/Lisbon"};
+    return locations[i % 6];
+}
+
+void MinuteOfEuropeanZones(benchmark::State& state, time_t instant, bool changesComing) {
+    Chain chain(EuropeanLocation, kTipZones);
+    struct tm utc;
+    gmtime_r(&instant, &utc);
+    GlanceView view = {3600, 9, 18, false, false, 0, 0};
+    static char text[60 * GLANCE_LINE_BYTES + 1];
+    for (auto _ : state) {
+        RecomputeTimes(chain.entries, &utc, false);
+        int shown = BuildGlanceText(&chain.list, &utc, &view, GLANCE_TABS, 60, text, sizeof text);
+        benchmark::DoNotOptimize(shown);
+        benchmark::ClobberMemory();
+    }
+    if ((strstr(text, "changes") != NULL) != changesComing) state.SkipWithError("the changes shown are not the ones coming");
+}
+
+void BM_MinuteChangesComing10000(benchmark::State& state) { MinuteOfEuropeanZones(state, 1774526400, true); }  // 2026-03-26 12:00Z
+BENCHMARK(BM_MinuteChangesComing10000);
+
+void BM_MinuteNoChanges10000(benchmark::State& state) { MinuteOfEuropeanZones(state, 1782907200, false); }  // 2026-07-01 12:00Z
+BENCHMARK(BM_MinuteNoChanges10000);
 
 // The same 1,000 texts written by strftime alone into the same buffers.
 void BM_Strftime1000(benchmark::State& state) {

@@ -72,6 +72,8 @@ rows = [
      "1,000 rule-code computations", 2),
     ("the tooltip's text of 10,000 zones, every line (day, difference, class)", native("GlanceText10000", "FormatEach10000"),
      "formatting their 10,000 time texts, each on its own", 2),
+    ("the minute's recompute and tooltip, 10,000 zones, every shown line with a change of clocks coming",
+     native("MinuteChangesComing10000", "MinuteNoChanges10000"), "the same zones with none coming", 1.1),
     ("the minute's recompute and tooltip rebuild, 10,000 zones, under Wine", measured("minute10000"),
      "10,000 bare `strftime`", 2),
     ("one paint of the clock into a memory DC under Wine", measured("memory-paint"),
