@@ -34,6 +34,28 @@ unsigned long FoldCodePoint(unsigned long cp) {
 
 static unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? (unsigned char)(c + 32) : c; }
 
+static unsigned long long HashStep(unsigned long long hash, unsigned long value) {
+    for (int i = 0; i < 4; ++i, value >>= 8) hash = (hash ^ (value & 0xFF)) * 1099511628211ull;
+    return hash;
+}
+
+// FNV-1a over what SameZoneName compares: folded code points, or ASCII-folded bytes. A UTF-8
+// name and an ANSI one are never one name, so their hashes need not agree.
+unsigned long long ZoneNameHash(const char* name) {
+    size_t length = strlen(name);
+    unsigned long long hash = 14695981039346656037ull;
+    if (IsValidUtf8(name, length)) {
+        for (size_t i = 0; i < length;) {
+            unsigned long cp;
+            i += DecodeUtf8(name + i, length - i, &cp);
+            hash = HashStep(hash, FoldCodePoint(cp));
+        }
+    } else {
+        for (size_t i = 0; i < length; ++i) hash = HashStep(hash, FoldAscii((unsigned char)name[i]));
+    }
+    return hash;
+}
+
 bool SameZoneName(const char* a, const char* b) {
     size_t la = strlen(a), lb = strlen(b);
     if (IsValidUtf8(a, la) && IsValidUtf8(b, lb)) {

@@ -8,3 +8,5 @@ unsigned long FoldCodePoint(unsigned long cp);
 // included) each character is folded, accents kept ("ZÜRICH" is "Zürich", "ZURICH" is not);
 // otherwise (a name in the ANSI code page) only the ASCII letters are.
 bool SameZoneName(const char* a, const char* b);
+// A hash that is the same for names SameZoneName calls one name.
+unsigned long long ZoneNameHash(const char* name);

@@ -4,12 +4,14 @@
 #include "clock/tz_names.h"
 #include "clock/tz_zone.h"
 #include "clock/zone_time.h"
+#include "common/case_fold.h"
 #include "common/text.h"
 #include "config/world_time_list.h"
 
 #include <ctype.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 enum { MINUTES_PER_DAY = 24 * 60, SUGGESTIONS_MAX = 4, SHORT_TEXT = 32 };
@@ -467,6 +469,37 @@ static void NameWithoutBlanks(const char* name, char* out, size_t size) {
     out[used] = '\0';
 }
 
+// The first place in text where part begins, case ignored; null when there is none.
+static const char* FindNoCase(const char* text, const char* part) {
+    for (; *text; ++text) {
+        size_t i = 0;
+        while (part[i] && Fold(text[i]) == Fold(part[i])) ++i;
+        if (!part[i]) return text;
+    }
+    return NULL;
+}
+
+// The plugin reads nothing after the location; a comment there, after "!", is meant so.
+static void CheckRestOfLine(LineCheck* check, const char* location, const char* remainder) {
+    const char* rest = remainder + strspn(remainder, " \t");
+    char lost[CHECK_TEXT_SIZE / 2], shown[CHECK_TEXT_SIZE / 2];
+    const char* inLocation = FindNoCase(location, "*WorldTime");
+    const char* inRest = FindNoCase(rest, "*WorldTime");
+    if (inLocation || inRest) {
+        if (inLocation)
+            snprintf(lost, sizeof lost, "%s%s%s", inLocation, *rest ? " " : "", rest);
+        else
+            CopyText(lost, sizeof lost, inRest);
+        EscapeControlBytes(lost, shown, sizeof shown);
+        Warn(check, "two zone lines run together: the plugin takes the first zone only, and %s is lost; put each "
+                    "zone on a line of its own", shown);
+    } else if (*rest && *rest != '!') {
+        EscapeControlBytes(rest, shown, sizeof shown);
+        Warn(check, "the words after the location are not read: %s; a zone line ends at its location, and a "
+                    "comment after it starts with !", shown);
+    }
+}
+
 static void CheckNotAccepted(const char* line, int tokenCount, const char* const tokens[5],
                              ListLineVerdict verdict, LineCheck* check) {
     char shown[CHECK_TEXT_SIZE / 2];
@@ -474,6 +507,12 @@ static void CheckNotAccepted(const char* line, int tokenCount, const char* const
     if (line[0] == '!') {
         check->outcome = OUTCOME_IGNORED;
         Say(check->verdict, "ignored: a comment");
+        return;
+    }
+    // A blank after the star breaks the keyword in two: meant as a zone line all the same.
+    if (strcmp(tokens[0], "*") == 0 && tokenCount > 1 && Distance(tokens[1], "WorldTime") <= 2) {
+        EscapeControlBytes(tokens[1], shown, sizeof shown);
+        Say(check->verdict, "skipped: * %s: the keyword is one word, write *WorldTime", shown);
         return;
     }
     if (!IsKeyword(tokens[0])) {
@@ -549,6 +588,7 @@ static void CheckAccepted(const char* line, const char* const tokens[5], const c
     int zone = ZoneForLocation(tokens[4]);
     if (zone < 0) CheckOffset(check, tokens[3], ahead ? "+" : "-", ahead, hours, minutes);
     CheckLocation(check, tokens[1], tokens[4], zone, ahead, hours, minutes, offset, now);
+    CheckRestOfLine(check, tokens[4], remainder);
 }
 
 void CheckListLine(const char* line, int tokenCount, const char* const tokens[5], const char* remainder,
@@ -560,4 +600,96 @@ void CheckListLine(const char* line, int tokenCount, const char* const tokens[5]
         CheckAccepted(line, tokens, remainder, now, check);
     else
         CheckNotAccepted(line, tokenCount, tokens, verdict, check);
+}
+
+// The zones' names by ZoneNameHash, open addressing: more than twice as many slots as a list has zones.
+enum { NAME_SLOTS = 32768 };   // a power of two
+struct NameSlot {
+    unsigned long long hash;
+    int lineNumber;   // 0: an empty slot
+    char* name;       // the name, then the whole line, in one allocation
+};
+
+struct ListCheckState {
+    ListBounds bounds;
+    NameSlot slots[NAME_SLOTS];
+};
+
+ListCheckState* StartListCheck() {
+    static_assert(NAME_SLOTS >= 2 * MAX_LIST_ZONES, "room for every zone's name");
+    return (ListCheckState*)calloc(1, sizeof(ListCheckState));
+}
+
+void EndListCheck(ListCheckState* state) {
+    if (!state) return;
+    for (NameSlot& slot : state->slots) free(slot.name);
+    free(state);
+}
+
+// The slot of the earliest zone whose name is this one but for case, or the empty slot where
+// it would go.
+static NameSlot* FindName(ListCheckState* state, const char* name, unsigned long long hash) {
+    size_t at = (size_t)(hash & (NAME_SLOTS - 1));
+    while (state->slots[at].lineNumber &&
+           !(state->slots[at].hash == hash && SameZoneName(state->slots[at].name, name)))
+        at = (at + 1) & (NAME_SLOTS - 1);
+    return &state->slots[at];
+}
+
+// Only the first zone of a name can be chosen: FindEntry stops there.
+static void CheckNameTaken(ListCheckState* state, int lineNumber, const char* line, const char* name,
+                           LineCheck* check) {
+    unsigned long long hash = ZoneNameHash(name);
+    NameSlot* slot = FindName(state, name, hash);
+    if (!slot->lineNumber) {
+        size_t nameSize = strlen(name) + 1, lineSize = strlen(line) + 1;
+        slot->name = (char*)malloc(nameSize + lineSize);
+        if (!slot->name) return;   // out of memory: this name is not looked for again
+        memcpy(slot->name, name, nameSize);
+        memcpy(slot->name + nameSize, line, lineSize);
+        slot->hash = hash;
+        slot->lineNumber = lineNumber;
+        return;
+    }
+    const char* earlierLine = slot->name + strlen(slot->name) + 1;
+    char shown[CHECK_TEXT_SIZE / 4], earlier[CHECK_TEXT_SIZE / 4];
+    EscapeControlBytes(name, shown, sizeof shown);
+    EscapeControlBytes(slot->name, earlier, sizeof earlier);
+    static const char kChosen[] =
+        "both are shown, but \"ChangeTo\", the menu and the remembered zone always choose line %d's";
+    char chosen[sizeof kChosen + 16];
+    snprintf(chosen, sizeof chosen, kChosen, slot->lineNumber);
+    if (strcmp(earlierLine, line) == 0)
+        Warn(check, "a copy of line %d: %s; delete one", slot->lineNumber, chosen);
+    else if (strcmp(slot->name, name) == 0)
+        Warn(check, "the name %s is line %d's too: %s; give each zone a name of its own", shown, slot->lineNumber,
+             chosen);
+    else
+        Warn(check, "the name %s is line %d's %s but for case, and names are matched without case: %s; give each "
+                    "zone a name of its own",
+             shown, slot->lineNumber, earlier, chosen);
+}
+
+bool CheckDeliveredLine(ListCheckState* state, int lineNumber, const char* line, int tokenCount,
+                        const char* const tokens[5], const char* remainder, long long now, LineCheck* check) {
+    if (!TakeListLine(&state->bounds, strlen(line))) {
+        check->outcome = OUTCOME_SKIPPED;
+        check->warningCount = 0;
+        Say(check->verdict,
+            "skipped: the plugin reads a list up to %lu MiB (each line and its line end counted, blank lines not): "
+            "neither this line nor any after it is read",
+            kMaxListBytes / (1024 * 1024));
+        return false;
+    }
+    CheckListLine(line, tokenCount, tokens, remainder, now, check);
+    if (check->outcome != OUTCOME_ACCEPTED) return true;
+    if (!TakeListZone(&state->bounds)) {
+        check->outcome = OUTCOME_SKIPPED;
+        check->warningCount = 0;
+        Say(check->verdict, "skipped: a list holds at most %d zones, and this would be one more",
+            (int)MAX_LIST_ZONES);
+        return true;
+    }
+    CheckNameTaken(state, lineNumber, line, tokens[1], check);
+    return true;
 }

@@ -27,6 +27,20 @@ struct LineCheck {
 void CheckListLine(const char* line, int tokenCount, const char* const tokens[5], const char* remainder,
                    long long now, LineCheck* check);
 
+// A whole list checked line by line: what the lines before tell about the next, the plugin's
+// bounds (bytes and zones) and the names of its zones.
+struct ListCheckState;
+// Null when memory runs out.
+ListCheckState* StartListCheck();
+void EndListCheck(ListCheckState* state);
+// A line as the host's reader delivers it (trimmed, not blank, within its buffer), number
+// lineNumber of the file: judged as CheckListLine judges it, then against the lines before.
+// A line past the plugin's bounds gives no zone; a zone that the plugin can never choose by
+// its name, because an earlier zone has that name but for case, is warned about. False when
+// the plugin reads nothing from this line on (check says so): no later line need be read.
+bool CheckDeliveredLine(ListCheckState* state, int lineNumber, const char* line, int tokenCount,
+                        const char* const tokens[5], const char* remainder, long long now, LineCheck* check);
+
 // What a word meant as a zone probably names: the zone of an abbreviation people write for one
 // ("EST"), the zones whose city it is ("Tokyo"), and for a word with a "/" the nearest names of
 // the tz database; as "; did you mean Asia/Tokyo?", or "" when there is none.

@@ -26,6 +26,22 @@ const char* ListLineVerdictText(ListLineVerdict verdict) {
     return "unknown";
 }
 
+bool TakeListLine(ListBounds* bounds, size_t length) {
+    // Each line counts its line end too, so that even a file of short lines reaches the bound.
+    if (bounds->bytes > kMaxListBytes || length + 1 > kMaxListBytes - bounds->bytes) {
+        bounds->bytes = kMaxListBytes + 1;
+        return false;
+    }
+    bounds->bytes += (unsigned long)length + 1;
+    return true;
+}
+
+bool TakeListZone(ListBounds* bounds) {
+    if (bounds->zones == MAX_LIST_ZONES) return false;
+    ++bounds->zones;
+    return true;
+}
+
 WorldTimeEntry* NewEntryFromTokens(const char* const tokens[5]) {
     int hours, minutes;
     ParseOffset(tokens[3], &hours, &minutes);

@@ -45,15 +45,10 @@ static const char* ChooseListFile(const char* folder) {
     return gState.iniPath;
 }
 
-// A list past these bounds is cut, so that a huge or endless file can neither exhaust the
-// shell's 32-bit address space nor hang the start.
-enum { MAX_LIST_ENTRIES = 10000 };
-static const unsigned long kMaxListBytes = 16ul * 1024 * 1024;
-
 static void ReportSkippedLines(int skipped) {
     static char status[TEXT_SIZE];
     snprintf(status, sizeof status, "Zonaro -> %d lines skipped: a list holds at most %d zones!", skipped,
-             (int)MAX_LIST_ENTRIES);
+             (int)MAX_LIST_ZONES);
     SendStatusText(status);
 }
 
@@ -99,11 +94,9 @@ static bool ForEachAcceptedLine(const char* path, bool (*accept)(const char* con
     char* tokens[5] = {tokenText[0], tokenText[1], tokenText[2], tokenText[3], tokenText[4]};
     const char* const tokenView[5] = {tokenText[0], tokenText[1], tokenText[2], tokenText[3],
                                       tokenText[4]};
-    unsigned long bytesRead = 0;
+    ListBounds bounds = {0, 0};
     while (ReadNextCommand(file, line, sizeof line)) {
-        // Each line counts its line end too, so that even empty lines reach the bound.
-        bytesRead += (unsigned long)strlen(line) + 1;
-        if (bytesRead > kMaxListBytes) break;
+        if (!TakeListLine(&bounds, strlen(line))) break;
         for (int i = 0; i < 5; ++i) tokenText[i][0] = '\0';
         remainder[0] = '\0';
         int count = QNTokenize(line, tokens, 5, remainder);
@@ -116,22 +109,21 @@ static bool ForEachAcceptedLine(const char* path, bool (*accept)(const char* con
 
 struct ListLoad {
     WorldTimeList* list;
-    int entries;
+    ListBounds zones;   // its zone count only: the bytes are counted as the lines are read
     int skipped;
 };
 
-// Appends an entry for every accepted line up to MAX_LIST_ENTRIES; accepted lines past that
+// Appends an entry for every accepted line up to MAX_LIST_ZONES; accepted lines past that
 // bound are counted. Running out of memory ends the load with what was read so far.
 static bool AppendAcceptedLine(const char* const* tokens, void* context) {
     ListLoad* load = (ListLoad*)context;
-    if (load->entries == MAX_LIST_ENTRIES) {
+    if (!TakeListZone(&load->zones)) {
         ++load->skipped;
         return true;
     }
     WorldTimeEntry* entry = NewEntryFromTokens(tokens);
     if (!entry) return false;
     AppendEntry(load->list, entry);
-    ++load->entries;
     return true;
 }
 
@@ -139,7 +131,7 @@ static bool AppendAcceptedLine(const char* const* tokens, void* context) {
 static bool ReadListFile(const char* path, WorldTimeList* list) {
     // Taken before reading, so that a change made while reading is seen at the next look.
     if (path[0]) NoteListFile(path);
-    ListLoad load = {list, 0, 0};
+    ListLoad load = {list, {0, 0}, 0};
     bool utf16 = false;
     bool opened = ForEachAcceptedLine(path, AppendAcceptedLine, &load, &utf16);
     if (utf16) ReportUtf16List(path);

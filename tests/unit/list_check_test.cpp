@@ -130,6 +130,8 @@ TEST(ListCheck, ASecondSignSaysEachThingReadOtherwise) {
         "offset - carries a sign of its own: + - reads as UTC; write the sign once, apart",
         "3 is neither a rule code (AU, CA, EU, MX, NZ, US) nor a country code nor a zone: the zone gets no daylight "
         "saving; write a rule code, a country code such as JP, or a zone such as Asia/Tokyo",
+        "the words after the location are not read: JP; a zone line ends at its location, and a comment after it "
+        "starts with !",
     };
     EXPECT_EQ(c.warnings, expected);
 }
@@ -152,7 +154,9 @@ TEST(ListCheck, ACountrysDaylightSavingIsFoundWhateverDayTheCheckRuns) {
             SCOPED_TRACE(std::string(row.line) + " at " + std::to_string(now));
             Checked c = Check(row.line, now);
             ASSERT_EQ(c.warnings.size(), row.changes ? 1u : 0u);
-            if (row.changes) EXPECT_NE(c.warnings[0].find(" is a country code without a rule"), std::string::npos);
+            if (row.changes) {
+                EXPECT_NE(c.warnings[0].find(" is a country code without a rule"), std::string::npos);
+            }
         }
     }
 }
@@ -255,8 +259,142 @@ TEST(ListCheck, LinesThatAreNoZoneLineAreIgnoredAndBrokenOnesSayWhy) {
         {"*WorldTime Paris + 1 \"EU", OUTCOME_ACCEPTED, "accepted Paris + 1 EU", "the quote before EU is never closed"},
         {"*WorldTime \"Paris\" + 1 EU", OUTCOME_ACCEPTED, "accepted Paris + 1 EU", NULL},
         {"*WorldTime Tokyo + 9 JP ! words after the location", OUTCOME_ACCEPTED, "accepted Tokyo + 9 JP", NULL},
+        // A blank after the star: still meant as a zone line.
+        {"* WorldTime Spaced + 1 EU", OUTCOME_SKIPPED,
+         "skipped: * WorldTime: the keyword is one word, write *WorldTime", NULL},
+        {"* worldtme Spaced + 1 EU", OUTCOME_SKIPPED,
+         "skipped: * worldtme: the keyword is one word, write *WorldTime", NULL},
+        {"* Spaced + 1 EU", OUTCOME_IGNORED,
+         "ignored: no zone line (a zone line starts with *WorldTime, a comment with !)", NULL},
     };
     ExpectRows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// The plugin reads nothing after the location: whatever is there is lost, a comment after "!"
+// as it was meant.
+TEST(ListCheck, WhatFollowsTheLocationIsNamedAsLost) {
+    const Row rows[] = {
+        {"*WorldTime Tokyo + 9 JP every word", OUTCOME_ACCEPTED, "accepted Tokyo + 9 JP",
+         "the words after the location are not read: every word; a zone line ends at its location, and a comment "
+         "after it starts with !"},
+        {"*WorldTime Tokyo + 9 JP *WorldTime Oslo + 1 EU", OUTCOME_ACCEPTED, "accepted Tokyo + 9 JP",
+         "two zone lines run together: the plugin takes the first zone only, and *WorldTime Oslo + 1 EU is lost; "
+         "put each zone on a line of its own"},
+        {"*WorldTime Tokyo + 9 JP *worldtime", OUTCOME_ACCEPTED, "accepted Tokyo + 9 JP",
+         "two zone lines run together: the plugin takes the first zone only, and *worldtime is lost; put each zone "
+         "on a line of its own"},
+        {"*WorldTime Tokyo + 9 JP ! Oslo is next", OUTCOME_ACCEPTED, "accepted Tokyo + 9 JP", NULL},
+        {"*WorldTime Tokyo + 9 JP\t", OUTCOME_ACCEPTED, "accepted Tokyo + 9 JP", NULL},
+    };
+    ExpectRows(rows, sizeof rows / sizeof rows[0]);
+    // Glued to the location, the next line's keyword makes it no code as well.
+    Checked glued = Check("*WorldTime Tokyo + 9 JP*WorldTime Oslo + 1 EU");
+    EXPECT_EQ(glued.verdict, "accepted Tokyo + 9 JP*WorldTime");
+    ASSERT_FALSE(glued.warnings.empty());
+    EXPECT_EQ(glued.warnings.back(),
+              "two zone lines run together: the plugin takes the first zone only, and *WorldTime Oslo + 1 EU is "
+              "lost; put each zone on a line of its own");
+}
+
+// Lines checked as one list: what the lines before tell about each.
+struct ListRow {
+    const char* what;
+    std::vector<std::string> lines;
+    int line;                   // the line (from 1) whose check is expected
+    LineOutcome outcome;
+    const char* verdict;        // the whole verdict, or null to leave it be
+    const char* lastWarning;    // the line's last warning, or null for none about the list
+};
+
+void ExpectListRows(const ListRow* rows, size_t n) {
+    for (size_t r = 0; r < n; ++r) {
+        SCOPED_TRACE(rows[r].what);
+        ListCheckState* state = StartListCheck();
+        ASSERT_NE(state, nullptr);
+        static char buffers[5][4096], remainder[4096];
+        char* tokens[5] = {buffers[0], buffers[1], buffers[2], buffers[3], buffers[4]};
+        const char* const view[5] = {buffers[0], buffers[1], buffers[2], buffers[3], buffers[4]};
+        static LineCheck check;
+        int number = 0;
+        bool more = true;
+        for (const std::string& line : rows[r].lines) {
+            ++number;
+            int count = TokenizeLine(line.c_str(), tokens, 5, sizeof buffers[0], remainder, sizeof remainder);
+            more = CheckDeliveredLine(state, number, line.c_str(), count, view, remainder, kNow, &check);
+            if (number == rows[r].line || !more) break;
+        }
+        EndListCheck(state);
+        ASSERT_EQ(number, rows[r].line) << "the checker stopped early";
+        EXPECT_EQ(check.outcome, rows[r].outcome);
+        if (rows[r].verdict) {
+            EXPECT_EQ(std::string(check.verdict), rows[r].verdict);
+        }
+        std::string last = check.warningCount ? check.warnings[check.warningCount - 1] : "";
+        if (rows[r].lastWarning) {
+            EXPECT_EQ(last, rows[r].lastWarning);
+        } else {
+            EXPECT_EQ(last.find("always choose"), std::string::npos) << last;
+        }
+    }
+}
+
+std::vector<std::string> Zones(int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back("*WorldTime zone" + std::to_string(i) + " + 1 EU");
+    return lines;
+}
+
+TEST(ListCheck, ZonesTheirNamesCannotChooseAreWarnedAbout) {
+    const ListRow rows[] = {
+        {"a copy of a line", {"*WorldTime Oslo + 1 EU", "! x", "*WorldTime Oslo + 1 EU"}, 3, OUTCOME_ACCEPTED,
+         "accepted Oslo + 1 EU",
+         "a copy of line 1: both are shown, but \"ChangeTo\", the menu and the remembered zone always choose line "
+         "1's; delete one"},
+        {"the same name", {"*WorldTime Oslo + 1 EU", "*WorldTime Oslo + 2 EU"}, 2, OUTCOME_ACCEPTED, NULL,
+         "the name Oslo is line 1's too: both are shown, but \"ChangeTo\", the menu and the remembered zone always "
+         "choose line 1's; give each zone a name of its own"},
+        {"the name but for case", {"*WorldTime Dup + 1 EU", "*WorldTime dup + 1 EU"}, 2, OUTCOME_ACCEPTED, NULL,
+         "the name dup is line 1's Dup but for case, and names are matched without case: both are shown, but "
+         "\"ChangeTo\", the menu and the remembered zone always choose line 1's; give each zone a name of its own"},
+        {"the name but for case beyond ASCII", {"*WorldTime Z\xC3\xBCrich + 1 EU", "*WorldTime Z\xC3\x9CRICH + 1 EU"},
+         2, OUTCOME_ACCEPTED, NULL,
+         "the name Z\xC3\x9CRICH is line 1's Z\xC3\xBCrich but for case, and names are matched without case: both "
+         "are shown, but \"ChangeTo\", the menu and the remembered zone always choose line 1's; give each zone a "
+         "name of its own"},
+        {"the third of a name names the first", {"*WorldTime Dup + 1 EU", "*WorldTime dup + 1 EU",
+                                                  "*WorldTime DUP + 1 EU"},
+         3, OUTCOME_ACCEPTED, NULL,
+         "the name DUP is line 1's Dup but for case, and names are matched without case: both are shown, but "
+         "\"ChangeTo\", the menu and the remembered zone always choose line 1's; give each zone a name of its own"},
+        {"accents kept", {"*WorldTime Z\xC3\xBCrich + 1 EU", "*WorldTime ZURICH + 1 EU"}, 2, OUTCOME_ACCEPTED,
+         NULL, NULL},
+        {"a skipped line takes no name", {"*WorldTime \"Oslo\" +1 EU", "*WorldTime Oslo + 1 EU"}, 2,
+         OUTCOME_ACCEPTED, NULL, NULL},
+    };
+    ExpectListRows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(ListCheck, ThePluginsBoundsAreTheCheckers) {
+    std::vector<std::string> tooMany = Zones(MAX_LIST_ZONES + 1);
+    std::vector<std::string> justSo = Zones(MAX_LIST_ZONES);
+    // Comment lines of 1023 bytes, 1024 with their line ends: 16 Mi bytes in 16384 of them.
+    std::vector<std::string> full(16384, "!" + std::string(1022, 'c'));
+    std::vector<std::string> past = full;
+    past.push_back("*WorldTime late + 1 EU");
+    std::vector<std::string> lastFits(16383, "!" + std::string(1022, 'c'));
+    lastFits.push_back("!" + std::string(999, 'c'));
+    lastFits.push_back("*WorldTime late + 1 EU");   // 23 bytes, its line end the last byte
+    const ListRow rows[] = {
+        {"the 10,001st zone", tooMany, MAX_LIST_ZONES + 1, OUTCOME_SKIPPED,
+         "skipped: a list holds at most 10000 zones, and this would be one more", NULL},
+        {"the 10,000th zone", justSo, MAX_LIST_ZONES, OUTCOME_ACCEPTED, "accepted zone9999 + 1 EU", NULL},
+        {"a zone after 16 MiB", past, 16385, OUTCOME_SKIPPED,
+         "skipped: the plugin reads a list up to 16 MiB (each line and its line end counted, blank lines not): "
+         "neither this line nor any after it is read",
+         NULL},
+        {"a zone that ends at 16 MiB", lastFits, 16385, OUTCOME_ACCEPTED, "accepted late + 1 EU", NULL},
+    };
+    ExpectListRows(rows, sizeof rows / sizeof rows[0]);
 }
 
 TEST(ListCheck, ControlBytesArePrintedEscaped) {

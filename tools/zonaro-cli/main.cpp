@@ -76,6 +76,11 @@ static int RunCheck(const char* path, bool strict) {
     ListFile list;
     char problem[CLI_PROBLEM_SIZE];
     if (!OpenList(&list, path, problem, sizeof problem)) return Trouble(problem);
+    ListCheckState* state = StartListCheck();
+    if (!state) {
+        CloseList(&list, path, problem, sizeof problem);
+        return Trouble("out of memory");
+    }
     CheckCounts counts = {0, 0, 0, 0};
     time_t now = time(NULL);
     if (list.encoding != LIST_BYTES) {
@@ -100,11 +105,14 @@ static int RunCheck(const char* path, bool strict) {
             ReaderVerdict(OUTCOME_SKIPPED, text);
         } else if (kind == LINE_KIND_BLANK) {
             ReaderVerdict(OUTCOME_IGNORED, "ignored: blank line");
-        } else {
-            CheckListLine(line.text, line.tokenCount, line.tokens, line.remainder, (long long)now, &gCheck);
+        } else if (!CheckDeliveredLine(state, list.lineNumber, line.text, line.tokenCount, line.tokens,
+                                       line.remainder, (long long)now, &gCheck)) {
+            PrintCheck(list.lineNumber, &gCheck, &counts);
+            break;
         }
         PrintCheck(list.lineNumber, &gCheck, &counts);
     }
+    EndListCheck(state);
     if (!CloseList(&list, path, problem, sizeof problem)) return Trouble(problem);
     PrintText(stdout, "%d line%s, %d accepted, %d skipped, %d ignored, %d warning%s\n", list.lineNumber,
            list.lineNumber == 1 ? "" : "s", counts.accepted, counts.skipped, counts.ignored, counts.warnings,

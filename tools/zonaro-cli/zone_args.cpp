@@ -77,8 +77,11 @@ static bool AppendTokens(WorldTimeList* chain, const char* const tokens[5], char
 static bool LoadListFile(ListFile* list, const char* path, WorldTimeList* chain, char* problem, size_t problemSize) {
     ListLine line;
     LineKind kind;
+    ListBounds bounds = {0, 0};   // cut where the plugin cuts it
     while ((kind = NextLine(list, &line)) != LINE_KIND_END) {
-        if (kind != LINE_KIND_JUDGED || line.verdict != LINE_ACCEPTED) continue;
+        if (kind != LINE_KIND_JUDGED) continue;
+        if (!TakeListLine(&bounds, strlen(line.text))) break;
+        if (line.verdict != LINE_ACCEPTED || !TakeListZone(&bounds)) continue;
         if (!AppendTokens(chain, line.tokens, problem, problemSize)) {
             fclose(list->file);
             return false;
