@@ -4,9 +4,11 @@
 
 struct WorldTimeEntry;
 struct WorldTimeList;
+struct Download;
+struct ListValidators;
 
 void ReadSettings();
-// "zonaro.online.url:" read again from the settings file, as
+// "zonaro.online.url:" and "zonaro.online.refresh:" read again from the settings file, as
 // every download does before it starts, so that an admin's edit needs no restart.
 void ReadOnlineSettingsAfresh();
 void WriteDefaultSettings();
@@ -20,6 +22,19 @@ bool FileHoldsAZone(const char* path);
 void WriteDefaultWorldTimes();
 void OpenListInEditor();
 bool SynchronizeOnline();
+// Every download of the online list, one at a time: before it starts (a background check
+// running gives way, the settings are read afresh, sent holds the copy's validators when
+// they hold), and once it has finished (the answer recorded).
+void PrepareListDownload(ListValidators* sent);
+void FinishListDownload(const Download* d, const ListValidators* sent);
+// The background check: started unless a download runs; polled, it gives its finished
+// download once, else null; given up, nothing of it is recorded.
+bool StartListCheck();
+bool ListCheckRunning();
+const Download* PollListCheck();
+void GiveUpListCheck();
+// When the server last confirmed the copy as it is, from its record, unless known already.
+void NoteStoredListAge();
 // The list file in use as it is just before it is read; ListFileChanged compares with it.
 void NoteListFile(const char* path);
 // At most every 2 seconds: whether the list file in use changed on disk (its last-write time

@@ -3,16 +3,19 @@
 
 #include "config/config.h"
 #include "config/download.h"
+#include "config/list_validators.h"
 #include "state/services.h"
 #include "state/plugin_state.h"
 
 bool SynchronizeOnline() {
-    ReadOnlineSettingsAfresh();
+    ListValidators sent;
+    PrepareListDownload(&sent);   // the settings read afresh, a check running given up
     SendStatusText("Zonaro -> Synchronizing...");
     Download download;
-    StartDownload(&download, gState.settings.onlineUrl, NULL, NULL);
+    StartDownload(&download, gState.settings.onlineUrl, sent.etag, sent.lastModified);
     while (!AwaitDownload(&download, 50)) {
     }
+    FinishListDownload(&download, &sent);
     // The helper has ended, and every handle of the download is closed, before any box.
     if (download.failure) {
         static char text[TEXT_SIZE];

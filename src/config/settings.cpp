@@ -20,6 +20,7 @@
 #define KEY_SELECTED "zonaro.selected:"
 #define KEY_ONLINE "zonaro.online:"
 #define KEY_ONLINE_URL "zonaro.online.url:"
+#define KEY_ONLINE_REFRESH "zonaro.online.refresh:"
 #define KEY_WORKDAY_START "zonaro.workday.start:"
 #define KEY_WORKDAY_END "zonaro.workday.end:"
 
@@ -36,6 +37,7 @@ static const char kDefaultSettingsText[] =
     KEY_SELECTED " \r\n"
     KEY_ONLINE " false\r\n"
     KEY_ONLINE_URL " " ZONARO_DEFAULT_ONLINE_URL "\r\n"
+    KEY_ONLINE_REFRESH " 0\r\n"
     KEY_WORKDAY_START " 9\r\n"
     KEY_WORKDAY_END " 18\r\n";
 
@@ -80,10 +82,19 @@ static void SettingText(const char* key, const char* defaultText, char* dst) {
     CopyText(dst, TEXT_SIZE, text ? text : "");
 }
 
+// Minutes between two checks of the server; 0 (or none, or one that is no period) is never,
+// and longer periods are a week, which the clock's millisecond ticks can still count.
+static int RefreshMinutes() {
+    int minutes = SettingInt(KEY_ONLINE_REFRESH, 0);
+    if (minutes <= 0) return 0;
+    return minutes < MAX_REFRESH_MINUTES ? minutes : MAX_REFRESH_MINUTES;
+}
+
 // Without a settings file the values in memory are the ones in use and stay.
 void ReadOnlineSettingsAfresh() {
     if (!HaveSettingsFile()) return;
     SettingText(KEY_ONLINE_URL, ZONARO_DEFAULT_ONLINE_URL, gState.settings.onlineUrl);
+    gState.settings.refreshMinutes = RefreshMinutes();
 }
 
 void ReadSettings() {
@@ -102,6 +113,7 @@ void ReadSettings() {
     SettingText(KEY_SELECTED, "", gState.selectedName);
     s->online = SettingBool(KEY_ONLINE, false);
     SettingText(KEY_ONLINE_URL, ZONARO_DEFAULT_ONLINE_URL, s->onlineUrl);
+    s->refreshMinutes = RefreshMinutes();
     s->workdayStart = SettingInt(KEY_WORKDAY_START, 9);
     s->workdayEnd = SettingInt(KEY_WORKDAY_END, 18);
     KeepWorkdayHours(&s->workdayStart, &s->workdayEnd);

@@ -36,6 +36,7 @@ static const char* ChooseListFile(const char* folder) {
                 SendStatusText("Zonaro -> Online mode off: the path of online.ini is too long!");
             } else if (gState.listDownloaded || !SynchronizeOnline()) {
                 gState.settings.online = false;
+                gState.onlineFellBack = true;
             }
         }
         if (gState.settings.online) return gState.onlinePath;

@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "state/plugin_state.h"
 #include "state/services.h"
+#include "window/list_refresh.h"
 #include "window/tooltip.h"
 #include "window/window.h"
 
@@ -111,6 +112,7 @@ static int StartPlugin(HINSTANCE module, HWND slit) {
         return 0;
     }
     if (gState.settings.autoCycle) StartCycleTimer();
+    StartListRefresh();
     return 0;
 }
 
@@ -124,6 +126,7 @@ extern "C" int beginPluginEx(HINSTANCE module, HWND slit) {
 
 extern "C" void endPlugin(HINSTANCE module) {
     KillTimer(gState.pluginWindow, CLOCK_TIMER);
+    StopListRefresh();
     if (gState.settings.autoCycle) KillTimer(gState.pluginWindow, CYCLE_TIMER);
     if (gState.settings.dockedToSlit)
         SendMessageA(gState.slitWindow, SLIT_REMOVE, 0, (LPARAM)gState.pluginWindow);

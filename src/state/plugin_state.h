@@ -8,6 +8,7 @@
 #define CLOCK_TIMER 1
 #define CYCLE_TIMER 2
 #define CYCLE_INTERVAL_MS 5000
+#define MAX_REFRESH_MINUTES (7 * 24 * 60)
 #define ZONARO_NAME "Zonaro"
 #define ZONARO_VERSION "1.1b7"
 #define ZONARO_CAPTION ZONARO_NAME " " ZONARO_VERSION
@@ -26,6 +27,7 @@ struct Settings {
     bool autoCycle;
     bool online;
     char onlineUrl[TEXT_SIZE];
+    int refreshMinutes;  // between two checks of the online list in the background; 0 for never
     int workdayStart;  // the all-zones tooltip's working hours, Monday to Friday
     int workdayEnd;
 };
@@ -71,6 +73,13 @@ struct PluginState {
     bool listEmpty;
     bool forceRefresh;
     bool listDownloaded;        // while a reload follows its command's own download
+    // Online mode switched off for this run by a failed download while zonaro.rc keeps it
+    // on: the background check's first success switches it on again.
+    bool onlineFellBack;
+    long long listCheckedAt;    // UTC seconds the server last confirmed the copy, 0 for never
+    long long listFailingSince; // UTC seconds of the first of the failed downloads since, 0 for none
+    bool listDownloadFinished;  // a download has finished in this run ...
+    DWORD lastListDownload;     // ... at this GetTickCount
     int lastMinute;
     char selectedName[TEXT_SIZE];
     // The list lacks the zone named by selectedName and shows its first in its place: the

@@ -53,6 +53,7 @@ static void ChangeTo(const char* name) {
 static void ToggleOnlineMode() {
     gState.settings.online = !gState.settings.online;
     ReloadWorldTimes();
+    gState.onlineFellBack = false;   // what the command leaves is what zonaro.rc keeps
     static char status[TEXT_SIZE];
     FinishToggle(SWITCH_ONLINE, gState.settings.online, status, "Zonaro -> Online mode %s!");
 }

@@ -8,6 +8,8 @@
 #include "clock/glance_text.h"
 #include "clock/zone_change.h"
 #include "state/plugin_state.h"
+#include "window/age_line.h"
+#include "window/list_age.h"
 #include "window/list_text.h"
 #include "window/tip_colors.h"
 
@@ -502,6 +504,8 @@ static int TipLineLimit() {
     return lines > 1 ? lines : 1;
 }
 
+// In online mode the last line says how old the list is: the zones take one line and its
+// room less.
 static void BuildTipText() {
     GlanceView view = {0, gState.settings.workdayStart, gState.settings.workdayEnd, gState.settings.twelveHourDisplay,
                        false, 0, 0};
@@ -509,7 +513,16 @@ static void BuildTipText() {
     // Every line of the tip counts against the work area's: lines added after the zones'
     // ones take their room from the zones.
     int zoneLines = TipLineLimit();
-    BuildGlanceText(&gState.list, &gTipMinute, &view, GLANCE_TABS, zoneLines, gTipText, sizeof gTipText);
+    char age[LIST_AGE_TEXT_SIZE + 2];
+    bool aged = ListAgeLine(age + 2, sizeof age - 2);
+    size_t ageRoom = aged ? strlen(age + 2) + 2 : 0;
+    if (aged && zoneLines > 1) zoneLines--;
+    BuildGlanceText(&gState.list, &gTipMinute, &view, GLANCE_TABS, zoneLines, gTipText, sizeof gTipText - ageRoom);
+    if (aged) {
+        age[0] = '\r';
+        age[1] = '\n';
+        AppendText(gTipText, sizeof gTipText, age);
+    }
     ListTextToWide(gTipText, gTipWide, TIP_TEXT_SIZE);
     // The control asks for the text whenever it needs it; a tip on screen takes its new size
     // where it stands, kept inside the work area, and is drawn anew.

@@ -5,6 +5,7 @@
 #include "state/services.h"
 #include "state/plugin_state.h"
 #include "window/geometry.h"
+#include "window/list_refresh.h"
 #include "window/list_text.h"
 #include "window/paint.h"
 #include "window/tooltip.h"
@@ -74,6 +75,7 @@ static LRESULT OnTimer(WPARAM timer) {
     }
     if (timer == CLOCK_TIMER) {
         WatchTipPointer();  // the tip shows "[empty]" too
+        TickListRefresh();
         if (ListFileChanged()) ReloadChangedList();
     }
     if (gState.listEmpty) return 0;

@@ -21,6 +21,7 @@ const char* const kDefaultRc =
     "zonaro.transparency: false\r\nzonaro.transparency.alpha: 60\r\nzonaro.dockedtoslit: false\r\n"
     "zonaro.12hour.display: true\r\nzonaro.autocycle: false\r\nzonaro.selected: \r\n"
     "zonaro.online: false\r\nzonaro.online.url: http://zonaro.example.com/plugins/zonaro/online.ini\r\n"
+    "zonaro.online.refresh: 0\r\n"
     "zonaro.workday.start: 9\r\nzonaro.workday.end: 18\r\n";
 
 void ExpectStartUpDefaults() {
@@ -37,6 +38,7 @@ void ExpectStartUpDefaults() {
     EXPECT_STREQ(gState.selectedName, "");
     EXPECT_FALSE(s.online);
     EXPECT_STREQ(s.onlineUrl, ZONARO_DEFAULT_ONLINE_URL);
+    EXPECT_EQ(s.refreshMinutes, 0);
     EXPECT_EQ(s.workdayStart, 9);
     EXPECT_EQ(s.workdayEnd, 18);
 }
@@ -64,7 +66,8 @@ TEST(Settings, KeysAreReadInTheirOrderAndDockingOnlyWithASlit) {
     std::vector<std::string> withoutSlit = {
         "zonaro.x:", "zonaro.y:", "zonaro.alwaysontop:", "zonaro.snapwindow:", "zonaro.transparency:",
         "zonaro.transparency.alpha:", "zonaro.12hour.display:", "zonaro.autocycle:", "zonaro.selected:",
-        "zonaro.online:", "zonaro.online.url:", "zonaro.workday.start:", "zonaro.workday.end:"};
+        "zonaro.online:", "zonaro.online.url:", "zonaro.online.refresh:", "zonaro.workday.start:",
+        "zonaro.workday.end:"};
     std::vector<std::string> withSlit = withoutSlit;
     withSlit.insert(withSlit.begin() + 6, "zonaro.dockedtoslit:");
     for (StartExport how : {THROUGH_BEGIN_PLUGIN, THROUGH_BEGIN_PLUGIN_EX}) {
@@ -121,6 +124,7 @@ TEST(Settings, EachMissingKeyGivesItsStartUpDefault) {
         {"zonaro.online: true", [&] { return !s.online; }},
         {"zonaro.online.url: http://mine.example.org/list.ini",
          [&] { return strcmp(s.onlineUrl, ZONARO_DEFAULT_ONLINE_URL) == 0; }},
+        {"zonaro.online.refresh: 30", [&] { return s.refreshMinutes == 0; }},
         {"zonaro.workday.start: 8", [&] { return s.workdayStart == 9; }},
         {"zonaro.workday.end: 22", [&] { return s.workdayEnd == 18; }},
     };
@@ -155,6 +159,25 @@ TEST(Settings, WorkingHoursOutsideTheDayTakeTheirDefaults) {
         ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
         EXPECT_EQ(gState.settings.workdayStart, r.keptStart);
         EXPECT_EQ(gState.settings.workdayEnd, r.keptEnd);
+    }
+}
+
+// Minutes between two checks of the server: none is never, and a value that is no period
+// never either; the longest is a week.
+TEST(Settings, TheRefreshPeriod) {
+    struct Row { const char* line; int minutes; } rows[] = {
+        {"zonaro.online.refresh: 60", 60}, {"zonaro.online.refresh: 1", 1}, {"zonaro.online.refresh: 0", 0},
+        {"zonaro.online.refresh: -5", 0}, {"zonaro.online.refresh: soon", 0}, {"zonaro.online.refresh:", 0},
+        {"zonaro.online.refresh: 10080", 10080}, {"zonaro.online.refresh: 10081", 10080},
+        {"zonaro.online.refresh: 2147483647", 10080}, {"zonaro.x: 0", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        PluginCase c;
+        c.Open();
+        ASSERT_TRUE(c.WriteRc(RcText({r.line})));
+        ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
+        EXPECT_EQ(gState.settings.refreshMinutes, r.minutes);
     }
 }
 

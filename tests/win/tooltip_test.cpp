@@ -10,6 +10,7 @@
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
 #include "tests/win/support/run_cli.h"
+#include "tests/win/support/tip_text.h"
 #include "window/tooltip.h"
 #include "window/window.h"
 
@@ -33,28 +34,7 @@ const char* const kZones =
     "*WorldTime Kolkata + 5:30 IN\r\n";
 
 // Room for the lines of a tall screen.
-const size_t kTextSize = 200 * GLANCE_LINE_BYTES + 1;
-
-// What the control holds, read in its wide form: the narrow read stops at 80 bytes.
-std::wstring TipWide() {
-    HWND tip = GlanceTipWindow();
-    static WCHAR wide[kTextSize];
-    wide[0] = 0;
-    TOOLINFOW tool = {};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = gState.pluginWindow;
-    tool.uId = (UINT_PTR)gState.pluginWindow;
-    tool.lpszText = wide;
-    SendMessageW(tip, TTM_GETTEXTW, kTextSize, (LPARAM)&tool);
-    return wide;
-}
-
-std::string TipText() {
-    static char narrow[kTextSize * 2];
-    narrow[0] = '\0';
-    WideCharToMultiByte(CP_ACP, 0, TipWide().c_str(), -1, narrow, sizeof narrow, NULL, NULL);
-    return narrow;
-}
+const size_t kTextSize = TIP_TEXT_ROOM;
 
 // The user's offset from UTC at the UTC second, as the system's zone rules give it.
 long ViewerOffsetAt(long long t) {
