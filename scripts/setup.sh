@@ -3,7 +3,7 @@
 # mingw-w64 i686 and x86_64 toolchains, GoogleTest/Benchmark, clang (libFuzzer), Wine (32- and
 # 64-bit, with its preloaders), Xvfb and the DejaVu faces that the font tests draw in besides
 # the default one, openssl and curl for the loopback HTTPS server and the download benchmark,
-# nginx for the conditional downloads, and Chromium for the readme page.
+# nginx for the conditional downloads, tinyproxy for downloads through a proxy, and Chromium for the readme page.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -28,6 +28,10 @@ pkgs+=(chromium)
 # A real web server for the conditional downloads' tests, which start it themselves on
 # 127.0.0.1 (scripts/with-nginx.sh); the package's own service is never started.
 pkgs+=(nginx)
+
+# A real proxy for the download's tests through one, which start it themselves on 127.0.0.1;
+# the package's own service is never started.
+pkgs+=(tinyproxy)
 
 # Unicode's CaseFolding.txt, which the test of the names' folding table compares with.
 pkgs+=(unicode-data)
@@ -64,6 +68,7 @@ for t in i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix \
 done
 command -v wine >/dev/null || { echo "setup: wine missing after install" >&2; exit 1; }
 [ -x /usr/sbin/nginx ] || { echo "setup: nginx missing after install" >&2; exit 1; }
+[ -x /usr/bin/tinyproxy ] || { echo "setup: tinyproxy missing after install" >&2; exit 1; }
 [ -x /usr/lib/wine/wine64 ] || { echo "setup: wine64 missing after install" >&2; exit 1; }
 for l in wine-preloader wine64-preloader; do
   [ -x "/usr/lib/wine/$l" ] || { echo "setup: $l missing after install" >&2; exit 1; }

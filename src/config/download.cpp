@@ -39,8 +39,10 @@ static void NextStep(Download* d, DWORD ms, const char* word) {
     d->stepWord = word;
 }
 
-// The helper ended (and with it each of its sockets) before anything is stored or told.
+// The helper ended (and with it each of its sockets) before anything is stored or told: told
+// to end itself, which leaves no thread behind, and ended from here.
 static void EndHelper(Download* d) {
+    if (d->stop) SetEvent(d->stop);
     if (d->process) {
         TerminateProcess(d->process, 1);
         WaitForSingleObject(d->process, END_WAIT_MS);
@@ -48,7 +50,8 @@ static void EndHelper(Download* d) {
     }
     if (d->events) CloseHandle(d->events);
     if (d->eventsWriter) CloseHandle(d->eventsWriter);
-    d->process = d->events = d->eventsWriter = NULL;
+    if (d->stop) CloseHandle(d->stop);
+    d->process = d->events = d->eventsWriter = d->stop = NULL;
 }
 
 // Finishes the download: a failure, or (word NULL) the body stored or not modified.
@@ -146,11 +149,12 @@ static bool StartHelper(Download* d, const char* ifNoneMatch, const char* ifModi
     char folder[TEXT_SIZE], path[TEXT_SIZE];
     if (!GetPluginFolder(folder, sizeof folder) || !JoinPath(path, sizeof path, folder, kHelperName)) return false;
     if (!CreatePipe(&d->events, &d->eventsWriter, NULL, 0)) return false;
+    if (!(d->stop = CreateEventA(NULL, TRUE, FALSE, NULL))) return false;
     DWORD step = gDownloadLimits.totalMs + gDownloadLimits.connectMs;   // outlasts every bound of ours
     static char command[3 * TEXT_SIZE + 4096];
-    snprintf(command, sizeof command, "\"%s\" %lu %llu %llu %lu %lu", path, GetCurrentProcessId(),
+    snprintf(command, sizeof command, "\"%s\" %lu %llu %llu %llu %lu %lu", path, GetCurrentProcessId(),
              (unsigned long long)(ULONG_PTR)d->eventsWriter, (unsigned long long)(ULONG_PTR)d->store.file,
-             (unsigned long)gDownloadLimits.maxBytes, (unsigned long)step);
+             (unsigned long long)(ULONG_PTR)d->stop, (unsigned long)gDownloadLimits.maxBytes, (unsigned long)step);
     AppendHex(command, sizeof command, d->url);
     AppendHex(command, sizeof command, Validator(ifNoneMatch));
     AppendHex(command, sizeof command, Validator(ifModifiedSince));

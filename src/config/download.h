@@ -36,6 +36,7 @@ struct Download {
     HANDLE process;
     HANDLE events;            // the read end of the helper's pipe
     HANDLE eventsWriter;      // its write end, duplicated by the helper
+    HANDLE stop;              // set on the end: the helper ends itself too
     ListStore store;
     char failureWord[32];
     char pending[TEXT_SIZE + 64];   // an event line not yet whole

@@ -3,9 +3,10 @@
 // the plugin each step on a pipe; the plugin keeps the bounds and ends this process when it
 // gives up, so that the system closes exactly the sockets this process opened.
 //
-// Usage: zonaro-fetch.exe PID PIPE FILE MAXBYTES STEPMS URL INM IMS, where PIPE and FILE are
-// handles in process PID (the plugin's) that this process duplicates for itself, and URL,
-// INM (If-None-Match) and IMS (If-Modified-Since) are hex, "-" for an empty one.
+// Usage: zonaro-fetch.exe PID PIPE FILE STOP MAXBYTES STEPMS URL INM IMS, where PIPE, FILE
+// and STOP (an event) are handles in process PID (the plugin's) that this process duplicates
+// for itself, and URL, INM (If-None-Match) and IMS (If-Modified-Since) are hex, "-" for an
+// empty one.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -63,23 +64,44 @@ static HANDLE Take(HANDLE plugin, const char* value) {
     return mine;
 }
 
+struct Watch {
+    HANDLE waitOn[2];   // the plugin's stop event, the plugin's process
+    DWORD lifetimeMs;
+};
+
+// Ends this process from inside when the plugin gives up, ends, or the longest download has
+// passed. Under Wine a thread of WinINet's that spins on an endless header outlives the
+// plugin's TerminateProcess; the process's own end leaves no thread of it behind.
+static DWORD WINAPI WatchThePlugin(LPVOID arg) {
+    Watch* w = (Watch*)arg;
+    WaitForMultipleObjects(2, w->waitOn, FALSE, w->lifetimeMs);
+    TerminateProcess(GetCurrentProcess(), 1);
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 9) return 2;
-    HANDLE plugin = OpenProcess(PROCESS_DUP_HANDLE, FALSE, strtoul(argv[1], NULL, 10));
+    if (argc != 10) return 2;
+    static Watch watch;
+    HANDLE plugin = OpenProcess(PROCESS_DUP_HANDLE | SYNCHRONIZE, FALSE, strtoul(argv[1], NULL, 10));
     if (!plugin) return 2;
     gPipe = Take(plugin, argv[2]);
     HANDLE file = Take(plugin, argv[3]);
-    CloseHandle(plugin);
-    if (!gPipe) return 2;
-    if (!file) Finish("fail", "CreateFile");
+    watch.waitOn[0] = Take(plugin, argv[4]);
+    watch.waitOn[1] = plugin;
+    if (!gPipe || !watch.waitOn[0]) return 2;
     FetchOrder order;
+    order.maxBytes = _strtoui64(argv[5], NULL, 10);
+    order.stepMs = strtoul(argv[6], NULL, 10);
+    watch.lifetimeMs = order.stepMs;
+    HANDLE watcher = CreateThread(NULL, 0, WatchThePlugin, &watch, 0, NULL);
+    if (!watcher) return 2;
+    CloseHandle(watcher);
+    if (!file) Finish("fail", "CreateFile");
     order.file = file;
-    order.maxBytes = _strtoui64(argv[4], NULL, 10);
-    order.stepMs = strtoul(argv[5], NULL, 10);
-    if (!FromHex(argv[6]) || !FromHex(argv[7]) || !FromHex(argv[8])) Finish("fail", "BadUrl");
-    order.url = argv[6];
-    order.ifNoneMatch = argv[7];
-    order.ifModifiedSince = argv[8];
+    if (!FromHex(argv[7]) || !FromHex(argv[8]) || !FromHex(argv[9])) Finish("fail", "BadUrl");
+    order.url = argv[7];
+    order.ifNoneMatch = argv[8];
+    order.ifModifiedSince = argv[9];
     Fetch(&order);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "config/download_bounds.h"
 #include "config/download_words.h"
 #include "state/plugin_state.h"
+#include "tests/win/support/download_checks.h"
 #include "tests/win/support/loopback_server.h"
 #include "tests/win/support/plugin_case.h"
 #include "tests/win/support/resource_count.h"
@@ -134,27 +135,6 @@ struct Expect {
     long long minSent = 0;    // bytes the server had sent when the client went, at least
     std::string hop = "";     // the URL the box names when not the one asked for
 };
-
-SIZE_T CommittedBytes() {
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
-}
-
-// After a download has failed nothing of it goes on: the server is asked nothing more and
-// sends nothing more, and the process's memory stops growing.
-void ExpectNothingMore() {
-    Sleep(300);   // a piece the server wrote as the client went
-    ServerCounts before = LoopbackCounts();
-    SIZE_T committed = CommittedBytes();
-    Sleep(1000);
-    ServerCounts after = LoopbackCounts();
-    ASSERT_GE(before.requests, 0) << "the server's counts";
-    EXPECT_EQ(after.requests, before.requests) << "requests after the give-up";
-    EXPECT_EQ(after.bytes, before.bytes) << "bytes sent after the give-up";
-    EXPECT_LT((long long)CommittedBytes() - (long long)committed, 4ll << 20) << "memory after the give-up";
-}
 
 // A bound is kept when the download ends within its limit and this much more, the failure
 // box's 600 ms included (a read that overran would go on as long as the server trickles or
@@ -330,34 +310,6 @@ TEST(OnlineSync, AUrlThatDoesNotFitIsNeverFetched) {
         if (!e.ok) { EXPECT_EQ(LoopbackCounts().requests, before.requests); }
     }
 }
-
-// The loopback server's certificate (made for this run alone) trusted while this lives:
-// added to the machine's root store of the test's Wine prefix, which WinINet's checks
-// read, and taken out again.
-struct TrustedCertificate {
-    HCERTSTORE store = NULL;
-    PCCERT_CONTEXT added = NULL;
-    TrustedCertificate() {
-        std::string pem = LoopbackCertificate();
-        DWORD size = 0;
-        if (pem.empty() || !CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, NULL, &size, NULL, NULL))
-            return;
-        std::vector<BYTE> der(size);
-        if (!CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, der.data(), &size, NULL, NULL)) return;
-        store = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, "Root");
-        if (store &&
-            CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(), size, CERT_STORE_ADD_REPLACE_EXISTING,
-                                             &added))
-            CertControlStore(store, 0, CERT_STORE_CTRL_COMMIT, NULL);   // seen by every store opened from now on
-    }
-    ~TrustedCertificate() {
-        if (added) CertDeleteCertificateFromStore(added);   // frees the context too
-        if (store) {
-            CertControlStore(store, 0, CERT_STORE_CTRL_COMMIT, NULL);
-            CertCloseStore(store, 0);
-        }
-    }
-};
 
 // Over https with a certificate the system trusts the list arrives as over http; a redirect
 // from there may go on over https only.

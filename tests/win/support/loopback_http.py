@@ -23,7 +23,7 @@
   modified=V    sends Last-Modified V, and answers 304 to an If-Modified-Since of V
 
 Every answer's bytes and every request are counted, except those of the paths below:
-/counts answers "REQUESTS BYTES" so far, for a test to see that nothing more comes after a
+/counts answers "REQUESTS BYTES OPEN" so far (OPEN: the requests still being answered), for a test to see that nothing more comes after a
 download was given up; /last-request answers the request line and header lines of the last
 request counted, as they came.
 
@@ -32,9 +32,10 @@ close it at once; /silent-accepted answers how many it has accepted from clients
 than the server's own.
 
 Listens on 127.0.0.1 only: a plain port, a TLS port with a self-signed certificate made by
-openssl at start, a port that was free a moment ago, so connecting to it is refused, and a
-silent port whose queue of connections is full, so connecting to it never completes.
-Writes "HTTP HTTPS CLOSED SILENT" ports into --port-file once listening, and the TLS port's
+openssl at start, a port that was free a moment ago, so connecting to it is refused, a
+silent port whose queue of connections is full, so connecting to it never completes, and a
+tunnel port that acts as a proxy which answers every CONNECT with 200 and then closes.
+Writes "HTTP HTTPS CLOSED SILENT TUNNEL" ports into --port-file once listening, and the TLS port's
 certificate beside it (--port-file with .cert.pem). Ends by itself after --lifetime
 seconds; whoever starts it stops it by its process id.
 """
@@ -68,7 +69,7 @@ def pattern_bytes(n):
 
 
 counts_lock = threading.Lock()
-counts = {"requests": 0, "bytes": 0}
+counts = {"requests": 0, "bytes": 0, "open": 0}
 
 
 def count(what, n):
@@ -125,7 +126,7 @@ class Handler(BaseHTTPRequestHandler):
                 release_silent.set()
             if path == "/counts":
                 with counts_lock:
-                    answer = ("%d %d" % (counts["requests"], counts["bytes"])).encode()
+                    answer = ("%d %d %d" % (counts["requests"], counts["bytes"], counts["open"])).encode()
             elif path == "/last-request":
                 answer = last_request[0]
             else:
@@ -136,6 +137,7 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(answer)
             return
         count("requests", 1)
+        count("open", 1)
         last_request[0] = "".join([self.requestline + "\r\n"] + ["%s: %s\r\n" % kv for kv in self.headers.items()]).encode("latin-1")
         self.wfile = CountingWriter(self.wfile, self.connection)
         query = {k: v[0] for k, v in parse_qs(urlsplit(self.path).query, keep_blank_values=True, encoding="latin-1").items()}
@@ -152,6 +154,7 @@ class Handler(BaseHTTPRequestHandler):
             pass  # the client gave up, as a bounded download does
         finally:
             self.wfile = self.wfile.raw
+            count("open", -1)
 
     def endless_headers(self):
         self.wfile.write(b"HTTP/1.1 200 OK\r\n")
@@ -174,9 +177,18 @@ class Handler(BaseHTTPRequestHandler):
         return (("etag" in query and self.headers.get("If-None-Match") == query["etag"]) or
                 ("modified" in query and self.headers.get("If-Modified-Since") == query["modified"]))
 
+    def pause(self, seconds):
+        # A wait that ends when the client goes, so that a connection counts as open only
+        # while the client holds it.
+        deadline = time.monotonic() + min(seconds, MAX_WAIT_S)
+        while time.monotonic() < deadline:
+            if self.wfile.client_gone():
+                raise BrokenPipeError("the client has gone")
+            time.sleep(min(0.05, max(0, deadline - time.monotonic())))
+
     def answer(self, path, query):
         if "delay" in query:
-            time.sleep(min(int(query["delay"]) / 1000.0, MAX_WAIT_S))
+            self.pause(int(query["delay"]) / 1000.0)
         if self.unchanged(query):
             self.send_response_only(304)
             for name, key in (("ETag", "etag"), ("Last-Modified", "modified")):
@@ -213,7 +225,7 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Connection", "close")
         self.end_headers()
         if "stall" in query:
-            time.sleep(min(float(query["stall"]), MAX_WAIT_S))
+            self.pause(float(query["stall"]))
             return
         if chunked:
             self.send_chunked(body, int(query.get("cut", len(body) + 1)))
@@ -301,6 +313,31 @@ def silent_port():
     return port, [listener] + fillers
 
 
+def closing_tunnels(listener):
+    while True:
+        connection, _ = listener.accept()
+        try:
+            connection.settimeout(10)
+            asked = b""
+            while b"\r\n\r\n" not in asked:
+                piece = connection.recv(4096)
+                if not piece:
+                    break
+                asked += piece
+            connection.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+        except OSError:
+            pass
+        connection.close()
+
+
+def tunnel_port():
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    threading.Thread(target=closing_tunnels, args=(listener,), daemon=True).start()
+    return listener.getsockname()[1], listener
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port-file", required=True)
@@ -323,9 +360,10 @@ def main():
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
     silent, held = silent_port()
+    tunnel, tunnel_listener = tunnel_port()
     temp = args.port_file + ".new"
     with open(temp, "w") as f:
-        f.write("%d %d %d %d\n" % (plain.server_address[1], secure.server_address[1], closed_port(), silent))
+        f.write("%d %d %d %d %d\n" % (plain.server_address[1], secure.server_address[1], closed_port(), silent, tunnel))
     os.replace(temp, args.port_file)
     time.sleep(args.lifetime)
     return 0

@@ -69,9 +69,9 @@ static std::string AskServer(const char* path) {
 }
 
 ServerCounts LoopbackCounts() {
-    ServerCounts counts = {-1, -1};
+    ServerCounts counts = {-1, -1, -1};
     std::string answer = AskServer("/counts");
-    sscanf(answer.c_str(), "%lld %lld", &counts.requests, &counts.bytes);
+    sscanf(answer.c_str(), "%lld %lld %lld", &counts.requests, &counts.bytes, &counts.open);
     return counts;
 }
 

@@ -18,6 +18,7 @@ std::string QueryEscape(const std::string& text);
 struct ServerCounts {
     long long requests;
     long long bytes;
+    long long open;   // requests still being answered: their connection still stands
     bool operator==(const ServerCounts& o) const { return requests == o.requests && bytes == o.bytes; }
 };
 ServerCounts LoopbackCounts();
