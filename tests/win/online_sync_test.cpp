@@ -330,6 +330,83 @@ TEST(OnlineSync, HttpsWithATrustedCertificate) {
     }
 }
 
+// A file of the build tree by its Windows name.
+std::string BuiltFile(const char* path) {
+    std::string name = path[0] == '/' ? std::string("Z:") + path : path;
+    for (char& ch : name)
+        if (ch == '/') ch = '\\';
+    return name;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::string text;
+    HostReadFile(path, &text);
+    return text;
+}
+
+// Whether the text (an event without its owner) has come into the log within 6 s.
+bool LogShows(const std::string& log, const std::string& text) {
+    for (int i = 0; i < 300; ++i) {
+        if (ReadWhole(log).find(text) != std::string::npos) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+// The order a user meets in one shell: the URL first points at a server that cannot be
+// reached, then at the right one, an https list whose certificate is not yet trusted, and
+// once it is, the next Synchronize must download it. The real zonaro.dll in Quarn.exe; each
+// Synchronize reads the URL afresh from zonaro.rc, which the test changes after each box.
+TEST(OnlineSync, AFailedSynchronizeLeavesTheNextOneWhole) {
+    ASSERT_NE(LoopbackPort("HTTPS"), 0) << "run beside scripts/with-loopback-server.sh";
+    PluginCase c;
+    c.Open();
+    std::string folder = c.Path("shell\\");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL));
+    ASSERT_TRUE(CopyFileA(BuiltFile(ZONARO_DLL).c_str(), (folder + "zonaro.dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(c.Path("zonaro-fetch.exe").c_str(), (folder + "zonaro-fetch.exe").c_str(), FALSE));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackPort("CLOSED")) + "/online.ini";
+    const std::string list = LoopbackUrl("body=" + QueryEscape(kSharedList), true);
+    ASSERT_TRUE(HostWriteFile(folder + "zonaro.ini", "*WorldTime local + 3 EU\r\n"));
+    ASSERT_TRUE(HostWriteFile(folder + "online.ini", kOldList));
+    ASSERT_TRUE(HostWriteFile(folder + "zonaro.rc", RcText({("zonaro.online.url: " + refused).c_str()})));
+    ASSERT_TRUE(HostWriteFile(folder + "run.script",
+                              "wait 300\r\nbroadcast @Zonaro Synchronize\r\nwait 3000\r\n"
+                              "broadcast @Zonaro Synchronize\r\nwait 3000\r\n"
+                              "broadcast @Zonaro Synchronize\r\nwait 300\r\n"));
+    std::string log = folder + "events.log";
+    std::string command = "\"" + BuiltFile(QUARN_EXE) + "\" --log \"" + log + "\" --script \"" + folder +
+                          "run.script\" \"" + folder + "zonaro.dll\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION shell = {};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    ASSERT_TRUE(CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &startup, &shell));
+    CloseHandle(shell.hThread);
+    std::string box = FailureBox("CannotConnect", refused);
+    EXPECT_TRUE(LogShows(log, box.substr(0, box.size() - 5))) << ReadWhole(log);
+    ASSERT_TRUE(HostWriteFile(folder + "zonaro.rc", RcText({("zonaro.online.url: " + list).c_str()})));
+    box = FailureBox("Certificate", list);
+    EXPECT_TRUE(LogShows(log, box.substr(0, box.size() - 5))) << ReadWhole(log);
+    TrustedCertificate trusted;
+    ASSERT_NE(trusted.added, nullptr);
+    EXPECT_EQ(WaitForSingleObject(shell.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(shell.hProcess, &code);
+    CloseHandle(shell.hProcess);
+    EXPECT_EQ(code, 0u);
+    std::string events = ReadWhole(log);
+    size_t second = events.find("[Certificate]");
+    size_t complete = events.find("status Zonaro -> Synchronization complete!");
+    EXPECT_NE(complete, std::string::npos) << events;
+    EXPECT_LT(second, complete);
+    int boxes = 0;
+    for (size_t at = events.find("errorbox "); at != std::string::npos; at = events.find("errorbox ", at + 1)) boxes++;
+    EXPECT_EQ(boxes, 2) << events;
+    EXPECT_EQ(ReadWhole(folder + "online.ini"), kSharedList);
+}
+
 // The list's URL on the silent port, whose connections are never accepted.
 std::string SilentUrl() {
     return "http://127.0.0.1:" + std::to_string(LoopbackPort("SILENT")) + "/online.ini";
@@ -522,6 +599,35 @@ TEST(OnlineSync, ADownloadPolledToItsEnd) {
     }
 }
 
+// The answer's bound counts from the connect, not from the request's start: a connection
+// that stands only after a second (the server's queue is full until then, and the system
+// tries again) is answered 1 s later, within the 1.5 s after the connect and past 1.5 s
+// after the start.
+TEST(OnlineSync, TheAnswerCountsFromTheConnect) {
+    ASSERT_NE(LoopbackPort("LATE"), 0) << "run beside scripts/with-loopback-server.sh";
+    LimitsGuard guard;
+    gDownloadLimits = {5000, 1500, 10000, 100000};
+    std::string url = "http://127.0.0.1:" + std::to_string(LoopbackPort("LATE")) + "/online.ini?delay=1000&body=" +
+                      QueryEscape(kSharedList);
+    PluginCase c;
+    StartWith(c, url);
+    Download d;
+    DWORD started = GetTickCount();
+    StartDownload(&d, url.c_str(), nullptr, nullptr);
+    bool opened = false;
+    while (!AwaitDownload(&d, 20)) {
+        if (!opened && GetTickCount() - started > 400) {
+            LoopbackOpenLate();
+            opened = true;
+        }
+    }
+    DWORD took = GetTickCount() - started;
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(d.failure, nullptr) << d.failure << " after " << took << " ms";
+    EXPECT_GT(took, 1500u) << "the connect came late";
+    EXPECT_EQ(c.ReadFile("online.ini"), kSharedList);
+}
+
 // A download given up while it runs ends at once: its helper ended, its handles closed, no
 // temporary file, the old copy kept, nothing more asked of or sent by the server.
 TEST(OnlineSync, ADownloadGivenUpWhileItRuns) {
@@ -594,6 +700,34 @@ TEST(OnlineSync, FilesThatCannotBeStored) {
         ASSERT_NE(gRealCreateFile, nullptr);
         CheckDownload(c, {false, kOldList, "WriteFile"});
         ReplaceImport("kernel32.dll", "CreateFileA", gRealCreateFile);
+    }
+}
+
+// A temporary file left by an earlier run, longer than the list now downloaded, leaves
+// nothing of its tail in the stored list.
+TEST(OnlineSync, AStaleTemporaryFileLeavesNoTail) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    PluginCase c;
+    StartWith(c, LoopbackUrl("body=" + QueryEscape(kSharedList)));
+    ASSERT_TRUE(c.WriteFile("online.~dl", PatternBytes(100000)));
+    CheckDownload(c, {true, kSharedList, nullptr});
+}
+
+// The box names the URL whole up to 200 characters, and the first 200 of a longer one.
+TEST(OnlineSync, TheBoxCutsTheUrlAt200Characters) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    const std::string base = LoopbackUrl("status=404&body=gone&pad=");
+    struct Row { size_t length; bool cut; } rows[] = {{199, false}, {200, false}, {201, true}, {260, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.length);
+        std::string url = base + std::string(r.length - base.size(), 'p');
+        PluginCase c;
+        StartWith(c, url);
+        EXPECT_FALSE(SynchronizeOnline());
+        std::string shown = r.cut ? base + std::string(200 - base.size(), 'p') + "..." : url;
+        EXPECT_TRUE(HostLogHas("errorbox Zonaro 1.1b7|Synchronization failed! [HTTP 404]   \\n" + shown +
+                               "\\nThe list is not on the server: check the URL.|host"))
+            << HostEvents().back();
     }
 }
 

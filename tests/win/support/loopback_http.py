@@ -34,8 +34,10 @@ than the server's own.
 Listens on 127.0.0.1 only: a plain port, a TLS port with a self-signed certificate made by
 openssl at start, a port that was free a moment ago, so connecting to it is refused, a
 silent port whose queue of connections is full, so connecting to it never completes, and a
-tunnel port that acts as a proxy which answers every CONNECT with 200 and then closes.
-Writes "HTTP HTTPS CLOSED SILENT TUNNEL" ports into --port-file once listening, and the TLS port's
+tunnel port that acts as a proxy which answers every CONNECT with 200 and then closes, and a
+late port, silent until /open-late, from when it answers as the plain port does (a connection
+asked for before then completes at the client's next try, about a second after its first).
+Writes "HTTP HTTPS CLOSED SILENT TUNNEL LATE" ports into --port-file once listening, and the TLS port's
 certificate beside it (--port-file with .cert.pem). Ends by itself after --lifetime
 seconds; whoever starts it stops it by its process id.
 """
@@ -109,7 +111,7 @@ class CountingWriter:
         self.raw.flush()
 
 
-CONTROL_PATHS = ("/release-silent", "/silent-accepted", "/counts", "/last-request")
+CONTROL_PATHS = ("/release-silent", "/silent-accepted", "/counts", "/last-request", "/open-late")
 last_request = [b""]
 
 
@@ -124,6 +126,8 @@ class Handler(BaseHTTPRequestHandler):
         if path in CONTROL_PATHS:
             if path == "/release-silent":
                 release_silent.set()
+            if path == "/open-late":
+                open_late.set()
             if path == "/counts":
                 with counts_lock:
                     answer = ("%d %d %d" % (counts["requests"], counts["bytes"], counts["open"])).encode()
@@ -292,7 +296,7 @@ def accept_when_released(listener, own_ports):
         connection.close()
 
 
-def silent_port():
+def full_queue():
     # Nobody accepts, and the one place in the queue is taken: the kernel drops every
     # further connection request unanswered, and the client waits for its own time-out.
     listener = socket.socket()
@@ -308,8 +312,33 @@ def silent_port():
         except BlockingIOError:
             pass
         fillers.append(filler)
+    return listener, port, fillers
+
+
+def silent_port():
+    listener, port, fillers = full_queue()
     own_ports = {filler.getsockname()[1] for filler in fillers}
     threading.Thread(target=accept_when_released, args=(listener, own_ports), daemon=True).start()
+    return port, [listener] + fillers
+
+
+open_late = threading.Event()
+
+
+def serve_when_opened(listener, own_ports, server):
+    open_late.wait()
+    while True:
+        connection, peer = listener.accept()
+        if peer[1] in own_ports:
+            connection.close()
+        else:
+            server.process_request(connection, peer)
+
+
+def late_port(server):
+    listener, port, fillers = full_queue()
+    own_ports = {filler.getsockname()[1] for filler in fillers}
+    threading.Thread(target=serve_when_opened, args=(listener, own_ports, server), daemon=True).start()
     return port, [listener] + fillers
 
 
@@ -361,9 +390,11 @@ def main():
 
     silent, held = silent_port()
     tunnel, tunnel_listener = tunnel_port()
+    late, late_held = late_port(plain)
     temp = args.port_file + ".new"
     with open(temp, "w") as f:
-        f.write("%d %d %d %d %d\n" % (plain.server_address[1], secure.server_address[1], closed_port(), silent, tunnel))
+        f.write("%d %d %d %d %d %d\n" % (plain.server_address[1], secure.server_address[1], closed_port(), silent,
+                                          tunnel, late))
     os.replace(temp, args.port_file)
     time.sleep(args.lifetime)
     return 0

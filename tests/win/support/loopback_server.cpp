@@ -77,6 +77,8 @@ ServerCounts LoopbackCounts() {
 
 std::string LoopbackLastRequest() { return AskServer("/last-request"); }
 
+void LoopbackOpenLate() { AskServer("/open-late"); }
+
 std::string LoopbackCertificate() {
     char path[MAX_PATH];
     DWORD n = GetEnvironmentVariableA("ZONARO_HTTPS_CERT", path, sizeof path);

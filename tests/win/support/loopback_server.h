@@ -4,7 +4,7 @@
 #include <stddef.h>
 #include <string>
 
-// The port named by ZONARO_<which>_PORT (which: HTTP, HTTPS, CLOSED, SILENT); 0 without one.
+// The port named by ZONARO_<which>_PORT (which: HTTP, HTTPS, CLOSED, SILENT, TUNNEL, LATE); 0 without one.
 int LoopbackPort(const char* which);
 // "http://127.0.0.1:PORT/online.ini?QUERY" on the plain port (or the TLS one, https).
 std::string LoopbackUrl(const std::string& query, bool https = false);
@@ -24,5 +24,7 @@ struct ServerCounts {
 ServerCounts LoopbackCounts();
 // The request line and header lines of the last request the server counted.
 std::string LoopbackLastRequest();
+// Lets the late port's connections through from now on.
+void LoopbackOpenLate();
 // The TLS port's certificate, PEM, as the server wrote it; empty without one.
 std::string LoopbackCertificate();
