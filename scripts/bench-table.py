@@ -147,11 +147,14 @@ else:
         status = 1
 
 # The idle sides ran together, round by round: each round's differences pair its sides.
-def sides_of(path):
-    """Each side's rates of a run of idle-cpu.py, in % of a core: "SIDE", "SIDEquarn", "SIDEwineserver"."""
+def sides_of(path, sides=None):
+    """Each side's rates of a run of idle-cpu.py, in % of a core: "SIDE", "SIDEquarn", "SIDEwineserver";
+    with sides given, only the lines of those."""
     found = {}
     for line in open(path).read().splitlines():
         words = line.split()
+        if not words or (sides and words[0] not in sides):
+            continue
         side = words[0]
         for name, rate in [("", words[1])] + list(zip(words[2::2], words[3::2])):
             found.setdefault(side + name, []).append(float(rate) * 100)
@@ -190,6 +193,25 @@ idle_row("the same with a bare plugin instead: a window whose only work is the c
          "bare", "alone", "`Quarn.exe` alone", None, "none: the timer's own cost under Wine")
 idle_row("the plugin against that bare plugin: what the plugin adds to its timer", "with", "bare",
          "the bare plugin", None, "none")
+
+checks = figures(work + "/refresh.txt")
+cp, cf, cn = (checks["check-%s-us" % side] * 1e3 for side in ("plugin", "floor", "noise"))
+print("| the check of an 8 MB list nginx answers with 304, `SynchronizeOnline` with the copy's validators under Wine "
+      "(median of %d) | %s | a bare process of its own making the same conditional request through WinINet: %s "
+      "(curl's conditional request: %s) | %.2fx | 1.5x%s |"
+      % (checks["check-rounds"], t(cp), t(cf), t(checks["check-curl-us"] * 1e3), cp / cf,
+         verdict(cp - cf, cn, cp / cf > 1.5)))
+print("| bytes nginx sends for a check of an unchanged list (headers and all) | %d | the full download of that list: "
+      "%s | %.6fx | |" % (checks["bytes-304"], "{:,}".format(int(checks["bytes-full"])),
+                          checks["bytes-304"] / checks["bytes-full"]))
+print("| the longest the shell's thread spends on one message while a background check waits on a server that "
+      "stalls for 15 s | %s | the same plugin with no check running: %s | | at most 100 ms%s |"
+      % (t(checks["stall-longest-ms"] * 1e6), t(checks["stall-idle-longest-ms"] * 1e6),
+         verdict(1, 0, checks["stall-longest-ms"] > 100)))
+refresh = sides_of(work + "/refresh.txt", ("alone", "plain", "refresh"))
+idle_row("CPU of `Quarn.exe` and its wineserver with the plugin online and `zonaro.online.refresh: 60`, after its "
+         "first check", "refresh", "plain", "the same without the refresh", 0.05, "adds at most 0.05% of a core",
+         refresh)
 
 if pointer_seconds:
     pointer = sides_of(work + "/pointer.txt")

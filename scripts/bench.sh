@@ -95,4 +95,10 @@ done
 python3 scripts/idle-cpu.py --pointer "$pointer_seconds" "$rounds" build/win32/minihost/Quarn.exe "$work" \
   "$work/plugin/zonaro.dll" "${pointer_dirs[@]}" >"$work/pointer.txt" || { echo "bench: the pointer runs failed"; exit 1; }
 
+# The online list's check against nginx, a check stalled on our loopback server, and the idle
+# cost of the refresh: the plugin with "zonaro.online.refresh: 60" against the same without.
+echo "bench: the online list's check, $rounds x 3 sides x ${seconds} s idle" >&2
+scripts/refresh-bench.sh 15 "$seconds" "$rounds" "${idle_dirs[@]}" >"$work/refresh.txt" 2>"$work/refresh.err" ||
+  { echo "bench: the check runs failed: $(tail -1 "$work/refresh.err")"; exit 1; }
+
 python3 scripts/bench-table.py "$work" "$seconds" "$pointer_seconds"
