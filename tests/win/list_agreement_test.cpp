@@ -1,5 +1,5 @@
-// The plugin and zonaro-cli check on the same lists: the checker accepts exactly the zones the
-// plugin takes, in order; a zone that its name can never choose in the plugin is warned about,
+// The plugin and zonaro-cli on the same lists: check accepts exactly the zones the plugin takes,
+// in order, and times shows them; a zone that its name can never choose in the plugin is warned about,
 // and every line meant as a zone that the plugin drops is skipped or warned about.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -43,6 +43,17 @@ Checked RunCheck(const std::string& path) {
         if (said.compare(0, 9, "accepted ") == 0) c.accepted.push_back({number, said.substr(9, said.find(' ', 9) - 9)});
     }
     return c;
+}
+
+// The zones' names zonaro-cli times prints, in order, and its exit code.
+int RunTimes(const std::string& path, std::vector<std::string>* names) {
+    std::string out;
+    int code = RunCliToPipe("times \"" + path + "\" --at 2026-07-01T12:00Z", &out);
+    std::istringstream lines(out);
+    std::string line;
+    names->clear();
+    while (std::getline(lines, line)) names->push_back(line.substr(0, line.find('\t')));
+    return code;
 }
 
 bool WarnedWith(const Checked& c, int line, const char* words) {
@@ -130,6 +141,9 @@ TEST(ListAgreement, ThePluginAndTheCheckerTakeTheSameZones) {
             SCOPED_TRACE(names[i]);
             EXPECT_EQ(WarnedWith(checked, checked.accepted[i].first, "always choose"), !choosable[i]);
         }
+        std::vector<std::string> timesNames;
+        EXPECT_EQ(RunTimes(c.Path("zonaro.ini"), &timesNames), names.empty() ? 1 : 0);
+        EXPECT_EQ(timesNames, names);   // the times the tool shows are of the same zones
         int checkerPastCount = 0;
         for (const auto& v : checked.verdicts) checkerPastCount += v.second.find("holds at most") != std::string::npos;
         EXPECT_EQ(checkerPastCount, pluginSkipped);
