@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command with our loopback HTTP(S) test server beside it: starts the server, passes
 # its ports as ZONARO_HTTP_PORT, ZONARO_HTTPS_PORT, ZONARO_CLOSED_PORT, ZONARO_SILENT_PORT
-# ZONARO_TUNNEL_PORT and ZONARO_LATE_PORT (and the TLS port's certificate as ZONARO_HTTPS_CERT, a Windows path
+# ZONARO_TUNNEL_PORT, ZONARO_LATE_PORT and ZONARO_HTTP6_PORT (and the TLS port's certificate as ZONARO_HTTPS_CERT, a Windows path
 # under Wine), and stops it by its process id when the command ends.
 # Usage: with-loopback-server.sh COMMAND [ARGS...]
 set -u
@@ -26,7 +26,7 @@ if [ ! -s "$dir/ports" ]; then
   cat "$dir/log" >&2
   exit 1
 fi
-read -r http https closed silent tunnel late <"$dir/ports"
+read -r http https closed silent tunnel late http6 <"$dir/ports"
 export ZONARO_HTTP_PORT="$http" ZONARO_HTTPS_PORT="$https" ZONARO_CLOSED_PORT="$closed" \
-  ZONARO_SILENT_PORT="$silent" ZONARO_TUNNEL_PORT="$tunnel" ZONARO_LATE_PORT="$late" ZONARO_HTTPS_CERT="Z:${dir//\//\\}\\ports.cert.pem"
+  ZONARO_SILENT_PORT="$silent" ZONARO_TUNNEL_PORT="$tunnel" ZONARO_LATE_PORT="$late" ZONARO_HTTP6_PORT="$http6" ZONARO_HTTPS_CERT="Z:${dir//\//\\}\\ports.cert.pem"
 "$@"

@@ -37,7 +37,8 @@ silent port whose queue of connections is full, so connecting to it never comple
 tunnel port that acts as a proxy which answers every CONNECT with 200 and then closes, and a
 late port, silent until /open-late, from when it answers as the plain port does (a connection
 asked for before then completes at the client's next try, about a second after its first).
-Writes "HTTP HTTPS CLOSED SILENT TUNNEL LATE" ports into --port-file once listening, and the TLS port's
+The plain port's number is also served on [::1] where that is free (HTTP6, else 0).
+Writes "HTTP HTTPS CLOSED SILENT TUNNEL LATE HTTP6" ports into --port-file once listening, and the TLS port's
 certificate beside it (--port-file with .cert.pem). Ends by itself after --lifetime
 seconds; whoever starts it stops it by its process id.
 """
@@ -367,6 +368,21 @@ def tunnel_port():
     return listener.getsockname()[1], listener
 
 
+class ThreadingHTTPServer6(ThreadingHTTPServer):
+    address_family = socket.AF_INET6
+
+
+def plain_on_ipv6(port):
+    # The plain port's number on [::1] too, for a client that connects there.
+    try:
+        server = ThreadingHTTPServer6(("::1", port), Handler)
+    except OSError:
+        return 0
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return port
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port-file", required=True)
@@ -391,10 +407,11 @@ def main():
     silent, held = silent_port()
     tunnel, tunnel_listener = tunnel_port()
     late, late_held = late_port(plain)
+    http6 = plain_on_ipv6(plain.server_address[1])
     temp = args.port_file + ".new"
     with open(temp, "w") as f:
-        f.write("%d %d %d %d %d %d\n" % (plain.server_address[1], secure.server_address[1], closed_port(), silent,
-                                          tunnel, late))
+        f.write("%d %d %d %d %d %d %d\n" % (plain.server_address[1], secure.server_address[1], closed_port(), silent,
+                                             tunnel, late, http6))
     os.replace(temp, args.port_file)
     time.sleep(args.lifetime)
     return 0
