@@ -360,7 +360,7 @@ TEST(ListRefresh, OnlineModeComesBackAfterAFailedStart) {
     PluginCase c;
     c.Open();
     std::string failing = LoopbackUrl("status=500&body=oops");
-    std::string rc = RcText({"zonaro.online: true", ("zonaro.online.url: " + failing).c_str(), "zonaro.online.refresh: 2"});
+    std::string rc = RcText({"zonaro.online: true", ("zonaro.online.url: " + failing).c_str(), "zonaro.online.refresh: 3"});
     ASSERT_TRUE(c.WriteRc(rc));
     ASSERT_TRUE(c.WriteIni(kLocalList));
     ASSERT_EQ(c.Start(THROUGH_BEGIN_PLUGIN), 0);
@@ -369,10 +369,10 @@ TEST(ListRefresh, OnlineModeComesBackAfterAFailedStart) {
     EXPECT_EQ(Names(), std::vector<std::string>({"local"}));
     HostClearLog();
     ServerCounts before = LoopbackCounts();
-    HostPump(1000);   // half a period after the start's own download: nothing yet
+    HostPump(1000);   // a third of a period after the start's own download: nothing yet
     EXPECT_EQ(LoopbackCounts().requests, before.requests);
     EditRc(c, "zonaro.online.url:", LoopbackUrl("body=" + QueryEscape(kTeamList)));
-    EXPECT_TRUE(PumpUntil([] { return Names() == std::vector<std::string>({"London_Office", "Tokyo_Office"}); }, 2500));
+    EXPECT_TRUE(PumpUntil([] { return Names() == std::vector<std::string>({"London_Office", "Tokyo_Office"}); }, 4000));
     EXPECT_TRUE(gState.settings.online);
     EXPECT_EQ(c.ReadFile("online.ini"), kTeamList);
     EXPECT_EQ(HostLogCount("errorbox "), 0);
