@@ -172,7 +172,7 @@ def one_round(number, seconds, quarn, folders, plugins, winedirs, pointers, side
         sys.exit("idle-cpu: Quarn.exe %s" % ("ended early (%s)" % ", ".join(ended) if ended else
                                             "failed (%s)" % ", ".join(failed)))
     for side in sides:
-        if plugins[side] and "subscribe " not in open(runs[side][1], errors="replace").read():
+        if side in ("with",) + POINTER_SIDES and "subscribe " not in open(runs[side][1], errors="replace").read():
             sys.exit("idle-cpu: the plugin did not start (%s)" % side)
         if side in pointers and "script error" in open(runs[side][1], errors="replace").read():
             sys.exit("idle-cpu: the pointer was not moved (%s)" % side)

@@ -402,6 +402,25 @@ TEST(GlanceText, LongListsEndWithHowManyMore) {
     EXPECT_EQ(shown, 2);
 }
 
+// A text of n lines fits into n * GLANCE_LINE_BYTES + 1 bytes, as zonaro-cli and the tooltip
+// size theirs, even with every column at its widest: a name cut at 40 characters of four bytes,
+// a 12-hour time, "+2 days" and a difference in hours, minutes and seconds.
+TEST(GlanceText, EveryLineAtItsWidestFitsItsShareOfTheText) {
+    std::string zone;
+    for (int i = 0; i < 45; ++i) zone += "\xF0\x9F\x8C\x8D";
+    zone += " + 14 KI";
+    Chain chain{zone.c_str(), zone.c_str(), zone.c_str(), zone.c_str()};
+    for (GlanceLayout layout : {GLANCE_ALIGNED, GLANCE_TABS}) {
+        SCOPED_TRACE(layout == GLANCE_TABS ? "tabs" : "aligned");
+        int shown = 0;
+        std::string text = Text(chain, "2026-07-02 11:00", -(12 * HOUR + 7), true, 100, 4 * GLANCE_LINE_BYTES + 1,
+                                &shown, layout);
+        EXPECT_EQ(shown, 4) << text;
+        EXPECT_NE(text.find("+2 days"), std::string::npos) << text;
+        EXPECT_NE(text.find("+26:00:07 h"), std::string::npos) << text;
+    }
+}
+
 TEST(GlanceText, EmptyListAndLongNames) {
     Chain empty{};
     EXPECT_EQ(Text(empty, "2026-07-01 00:00", 0, false, 20), "[empty]");

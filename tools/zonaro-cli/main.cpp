@@ -173,8 +173,8 @@ static void PrintTimes(const WorldTimeList* chain, const struct tm* utc, long vi
 static int PrintGlance(WorldTimeList* chain, const struct tm* utc, const GlanceView* view, const char* seenFrom) {
     size_t zones = 0;
     for (const WorldTimeEntry* e = chain->head; e; e = e->next) ++zones;
-    // Room for every line at its widest: marker, columns and their gaps, line end.
-    size_t size = (zones + 1) * (GLANCE_NAME_BYTES + 2 * TIME_TEXT_SIZE + 64);
+    // Room for every line at its widest.
+    size_t size = (zones + 1) * GLANCE_LINE_BYTES + 1;
     char* text = (char*)malloc(size);
     if (!text) return Trouble("out of memory");
     BuildGlanceText(chain, utc, view, GLANCE_ALIGNED, 0x7fffffff, text, size);
