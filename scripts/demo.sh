@@ -2,8 +2,9 @@
 # The demo: builds the plugin, runs it in the stand-in Quarn host with a sample list of zones
 # under each shipped style, and saves to BUILD/demo/ (build/win32/demo/ by default) what a
 # fresh install shows, in its 12-hour form: a screenshot per style, the right-click menu with
-# its Configuration submenu, an error box, the clock docked in the slit, two of the tooltip
-# (the sample list, and names in other languages), and the clock in the 24-hour form; the
+# its Configuration submenu, an error box, the clock docked in the slit, three of the tooltip
+# (the sample list, names in other languages, and changes of clocks coming), and the clock in
+# the 24-hour form; the
 # source tree is left as it was.
 # Usage: scripts/demo.sh [--update-docs] [SCREENSHOT.png]
 #   SCREENSHOT.png       also gets a copy of the first style's screenshot
@@ -32,7 +33,7 @@ case "$build" in /*) ;; *) build="$root/$build" ;; esac
 scripts/setup.sh
 # A configured tree configures itself again when its CMake files change.
 [ -f "$build/CMakeCache.txt" ] || cmake --preset win32 -B "$build" >/dev/null
-cmake --build "$build" --target zonaro Quarn hover-shot
+cmake --build "$build" --target zonaro Quarn hover-shot tooltip_test
 
 . "$root/scripts/wine-env.sh"
 real_display="${DISPLAY:-}"
@@ -147,9 +148,17 @@ hover_shot() {
 hover_shot tooltip docs/sample/zonaro.ini London
 # Names in other languages, saved in UTF-8 as Notepad saves lists.
 hover_shot names docs/sample/names.ini São_Paulo
+# Changes of clocks coming need an instant near one: the tooltip test draws the sample list's
+# tip in-process at half an hour before Europe's change of 2026, the computer in London.
+echo "demo: the tooltip with changes of clocks coming"
+( cd "$work" && TZ=Europe/London ZONARO_TIP_PICTURE="Z:${work//\//\\}\\tooltip-changes.png" timeout -k 5 120 \
+    wine "$build/tests/win/tooltip_test.exe" --gtest_also_run_disabled_tests --gtest_filter='TooltipPicture.*' \
+    </dev/null >"$work/tooltip-changes.out" 2>&1 ) || {
+  echo "demo: no picture of changes coming" >&2; cat "$work/tooltip-changes.out" >&2; exit 1; }
+keep tooltip-changes "$work/tooltip-changes.png"
 
 # Every picture the demo makes, as the README and the readme page show them.
-pictures="dark light inherit menu errorbox clock-24h slit tooltip names"
+pictures="dark light inherit menu errorbox clock-24h slit tooltip names tooltip-changes"
 if [ -n "$out" ]; then
   mkdir -p "$(dirname "$out")"
   cp "$shots/dark.png" "$out"

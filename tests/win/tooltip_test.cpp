@@ -5,6 +5,7 @@
 #include "clock/glance_text.h"
 #include "clock/zone_change.h"
 #include "clock/zone_time.h"
+#include "minihost/core/png.h"
 #include "state/plugin_state.h"
 #include "tests/win/support/canvas.h"
 #include "tests/win/support/plugin_case.h"
@@ -1310,4 +1311,40 @@ TEST(TooltipViewerZone, DISABLED_SaysWhenTheComputersClocksChange) {
             EXPECT_EQ(text.find("your clocks"), std::string::npos);
     }
     EXPECT_GT(rows, 8) << "no rows for " << viewer;
+}
+
+// The demo's picture of changes of clocks coming (scripts/demo.sh): the sample list's tooltip
+// half an hour before Europe's change of 2026, a week before Australia's and New Zealand's,
+// the computer in London (TZ), in the settings of a fresh install; saved as a PNG to the file
+// ZONARO_TIP_PICTURE names.
+TEST(TooltipPicture, DISABLED_ChangesOfClocksComing) {
+    const char* path = getenv("ZONARO_TIP_PICTURE");
+    ASSERT_NE(path, nullptr) << "ZONARO_TIP_PICTURE names no file";
+    FILE* sample = fopen(ZONARO_SOURCE_DIR "/docs/sample/zonaro.ini", "rb");
+    ASSERT_NE(sample, nullptr);
+    std::string list;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, sample)) > 0;) list.append(buffer, n);
+    fclose(sample);
+    PluginCase plugin;
+    plugin.Open();
+    ASSERT_TRUE(plugin.WriteRc(RcText({"zonaro.autocycle: false", "zonaro.selected: London"})));
+    ASSERT_TRUE(plugin.WriteIni(list.c_str()));
+    ASSERT_EQ(plugin.Start(THROUGH_BEGIN_PLUGIN), 0);
+    KillTimer(gState.pluginWindow, CLOCK_TIMER);
+    time_t seconds = (time_t)(DaysFromCivil(2026, 3, 29) * 86400 + 30 * 60);
+    struct tm utc = *gmtime(&seconds);
+    RecomputeTimes(gState.list.head, &utc, gState.settings.twelveHourDisplay);
+    UpdateGlanceTip(&utc);
+    ASSERT_NE(TipText().find("changes Sun"), std::string::npos) << TipText();
+    SizeTip(100, 100);
+    TipPicture picture;
+    const Canvas& c = picture.canvas;
+    std::vector<unsigned char> rgb((size_t)c.width * c.height * 3);
+    for (int i = 0; i < c.width * c.height; ++i) {
+        rgb[3 * i] = (unsigned char)(c.pixels[i] >> 16);
+        rgb[3 * i + 1] = (unsigned char)(c.pixels[i] >> 8);
+        rgb[3 * i + 2] = (unsigned char)c.pixels[i];
+    }
+    ASSERT_TRUE(WritePngFile(path, rgb.data(), c.width, c.height, (size_t)c.width * 3));
 }

@@ -16,7 +16,7 @@ rm -f "$build/demo/"*.png
 ZONARO_DEMO_BUILD="$build" ZONARO_DEMO_SECONDS=2 bash "$src/scripts/demo.sh" "$work/out/first.png" \
   >"$work/demo.out" 2>&1 || fail "the demo failed"
 [ "$(sums)" = "$before" ] || fail "the demo changed docs/screenshots/"
-for name in dark light inherit menu errorbox clock-24h slit tooltip names; do
+for name in dark light inherit menu errorbox clock-24h slit tooltip names tooltip-changes; do
   [ -s "$build/demo/$name.png" ] && is_png "$build/demo/$name.png" || fail "no $build/demo/$name.png"
 done
 is_png "$work/out/first.png" || fail "the file named holds no PNG"
