@@ -231,13 +231,26 @@ TEST(OnlineSync, ServersThatCannotBeReached) {
     }
 }
 
+// A case's name for the test's name: its words joined by underscores.
+std::string CaseName(const char* what) {
+    std::string name;
+    for (const char* c = what; *c; ++c) {
+        bool word = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (word) name += *c;
+        else if (!name.empty() && name.back() != '_') name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
 // Redirects are followed one by one, five at most, only to http or https; every answer
 // that is not a whole list, as it is, keeps the old copy.
-TEST(OnlineSync, AnswersThatAreNoList) {
-    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+struct AnswersThatAreNoListRow { const char* what; std::string query; Expect expect; };
+
+std::vector<AnswersThatAreNoListRow> AnswersThatAreNoListRows() {
     const std::string list = QueryEscape(kSharedList);
     const std::string port = std::to_string(LoopbackPort("HTTP"));
-    struct Row { const char* what; std::string query; Expect expect; } rows[] = {
+    return {
         {"five redirects", "hops=5&gen=3000", {true, PatternBytes(3000), nullptr, 0, 6}},
         {"five redirects of every kind", "status=307&hops=1&redirect=" + QueryEscape("/a?status=308&hops=3&body=" + list),
          {true, kSharedList, nullptr, 0, 6}},
@@ -269,11 +282,19 @@ TEST(OnlineSync, AnswersThatAreNoList) {
         {"a list after comments", "body=" + QueryEscape(std::string("! shared\r\n\r\n") + kSharedList),
          {true, std::string("! shared\r\n\r\n") + kSharedList, nullptr}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        DownloadFrom(LoopbackUrl(r.query), r.expect);
-    }
 }
+
+class AnswersThatAreNoList : public ::testing::TestWithParam<int> {};
+
+TEST_P(AnswersThatAreNoList, Case) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    const AnswersThatAreNoListRow r = AnswersThatAreNoListRows()[GetParam()];
+    SCOPED_TRACE(r.what);
+    DownloadFrom(LoopbackUrl(r.query), r.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineSync, AnswersThatAreNoList, ::testing::Range(0, (int)AnswersThatAreNoListRows().size()),
+                         [](const ::testing::TestParamInfo<int>& info) { return CaseName(AnswersThatAreNoListRows()[info.param].what); });
 
 // A chunked body (no length) cut inside a chunk: Wine's WinINet ends it as a normal end and
 // gives no sign of the cut (neither another read nor the data-available query), so what came
@@ -414,11 +435,11 @@ std::string SilentUrl() {
 
 // Each bound ends the download with its own word, in its own time (not before), and the
 // old copy stays; the server would go on stalling or trickling for minutes.
-TEST(OnlineSync, BoundsOfASlowOrOversizedServer) {
-    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+struct BoundsOfASlowOrOversizedServerRow { const char* what; std::string url; Expect expect; };
+
+std::vector<BoundsOfASlowOrOversizedServerRow> BoundsOfASlowOrOversizedServerRows() {
     std::string silent = SilentUrl();
-    DownloadLimits shortened = {1500, 1500, 3000, 100000};
-    struct Row { const char* what; std::string url; Expect expect; } rows[] = {
+    return {
         {"a connection never accepted", silent, {false, kOldList, "ConnectTimeout", 1500}},
         {"a stall after the headers", LoopbackUrl("gen=1000&stall=100"), {false, kOldList, "ReadTimeout", 1500}},
         {"headers that never come", LoopbackUrl("delay=100000"), {false, kOldList, "ReadTimeout", 1500}},
@@ -437,20 +458,29 @@ TEST(OnlineSync, BoundsOfASlowOrOversizedServer) {
         {"a body over the limit, not announced", LoopbackUrl("gen=100001&length=none"),
          {false, kOldList, "TooLarge"}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        LimitsGuard guard;
-        gDownloadLimits = shortened;
-        DownloadFrom(r.url, r.expect);
-    }
 }
+
+class BoundsOfASlowOrOversizedServer : public ::testing::TestWithParam<int> {};
+
+TEST_P(BoundsOfASlowOrOversizedServer, Case) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    const BoundsOfASlowOrOversizedServerRow r = BoundsOfASlowOrOversizedServerRows()[GetParam()];
+    SCOPED_TRACE(r.what);
+    LimitsGuard guard;
+    gDownloadLimits = {1500, 1500, 3000, 100000};
+    DownloadFrom(r.url, r.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineSync, BoundsOfASlowOrOversizedServer, ::testing::Range(0, (int)BoundsOfASlowOrOversizedServerRows().size()),
+                         [](const ::testing::TestParamInfo<int>& info) { return CaseName(BoundsOfASlowOrOversizedServerRows()[info.param].what); });
 
 // The bounds as shipped and documented, whatever the code's table says: 10 s to connect,
 // 15 s for each wait on the server, 60 s in all, 16 MiB.
-TEST(OnlineSync, TheShippedBounds) {
-    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+struct TheShippedBoundsRow { const char* what; std::string url; Expect expect; };
+
+std::vector<TheShippedBoundsRow> TheShippedBoundsRows() {
     const unsigned long kMiB16 = 16ul * 1024 * 1024;
-    struct Row { const char* what; std::string url; Expect expect; } rows[] = {
+    return {
         {"a connection never accepted", SilentUrl(), {false, kOldList, "ConnectTimeout", 10000}},
         {"a stall after the headers", LoopbackUrl("gen=1000&stall=100"), {false, kOldList, "ReadTimeout", 15000}},
         // Never a pause near a read's bound: only the whole download's ends it.
@@ -462,11 +492,19 @@ TEST(OnlineSync, TheShippedBounds) {
         {"a body over 16 MiB, not announced", LoopbackUrl("gen=" + std::to_string(kMiB16 + 1) + "&length=none"),
          {false, kOldList, "TooLarge"}},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        DownloadFrom(r.url, r.expect);
-    }
 }
+
+class TheShippedBounds : public ::testing::TestWithParam<int> {};
+
+TEST_P(TheShippedBounds, Case) {
+    ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    const TheShippedBoundsRow r = TheShippedBoundsRows()[GetParam()];
+    SCOPED_TRACE(r.what);
+    DownloadFrom(r.url, r.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineSync, TheShippedBounds, ::testing::Range(0, (int)TheShippedBoundsRows().size()),
+                         [](const ::testing::TestParamInfo<int>& info) { return CaseName(TheShippedBoundsRows()[info.param].what); });
 
 // A start that downloads (online, no copy), gives the download up and then cannot create its
 // window has ended its helper and closed the download's handles, as every download does.
