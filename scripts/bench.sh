@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every benchmark, each against its floor in the same run, as one table (the README's); exits 1
+# Every benchmark, each against its floor in the same run, as one table (docs/DEVELOPING.md's); exits 1
 # when a row misses its target. A row whose difference from its floor is smaller than the run's
 # noise (the standard deviation of that difference over the run's repetitions) says so instead.
 # Builds what it needs: a native Release tree without sanitizers (build/bench) and the win32

@@ -63,7 +63,7 @@ def check_dll(args, path):
     check(b"\0" + args.version.encode() + b"\0" in data, "version %s not in the dll" % args.version)
 
 def report_size(args, data):
-    """The figures the README quotes: the shipped DLL's size and what the zone table is of it
+    """The figures the README or DEVELOPING.md quotes: the shipped DLL's size and what the zone table is of it
     (the read-only data of the table's object file; its compiler's ident string left out)."""
     sections = re.findall(r"^\s*\d+\s+(\.rdata\S*)\s+([0-9a-f]+)\s", run([args.objdump, "-h", args.table_object]).stdout, re.M)
     table = sum(int(size, 16) for name, size in sections if name != ".rdata$zzz")

@@ -2,7 +2,7 @@
 """The commands the README and docs/DEVELOPING.md show work as shown: each zonaro-cli command
 (in a shell block, or inline) runs with the built tool in the folder of the sample lists and
 exits 0, each Windows command names what the zip holds, and each script a shell line starts
-with is in the tree."""
+with is in the tree; and every link between them leads to a file and a heading that exist."""
 import argparse, os, re, shlex, subprocess, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -31,6 +31,21 @@ def inline_codes(text):
     without_blocks = re.sub(r"^ *```.*?^ *```", "", text, flags=re.S | re.M)
     return re.findall(r"`([^`\n]+)`", without_blocks)
 
+def anchors(text):
+    """The ids a Markdown renderer gives the headings: lower case, blanks as -, no punctuation."""
+    return {re.sub(r"[^\w\- ]", "", h.strip().lower()).replace(" ", "-")
+            for h in re.findall(r"^#+ (.*)$", re.sub(r"^ *```.*?^ *```", "", text, flags=re.S | re.M), re.M)}
+
+def check_links(doc, text, name):
+    for target in re.findall(r"\]\(([^)\s]+)\)", text):
+        if re.match(r"[a-z]+:", target):
+            continue
+        path, _, anchor = target.partition("#")
+        linked = os.path.normpath(os.path.join(os.path.dirname(doc), path)) if path else doc
+        check(os.path.isfile(linked), "%s: the link %s leads to no file" % (name, target))
+        if anchor and os.path.isfile(linked):
+            check(anchor in anchors(open(linked, encoding="utf-8").read()), "%s: the link %s leads to no heading" % (name, target))
+
 def run_cli(cli, words, folder):
     r = subprocess.run([cli] + words, cwd=folder, capture_output=True, text=True, env=dict(os.environ, TZ="UTC"))
     return r.returncode, r.stdout
@@ -47,6 +62,7 @@ def main():
     for doc in args.docs:
         name = os.path.relpath(doc, args.source)
         text = open(doc, encoding="utf-8").read()
+        check_links(doc, text, name)
         commands = []
         for line in shell_lines(text):
             words = shlex.split(line)
