@@ -6,6 +6,8 @@
 #include "clock/zone_list.h"
 #include "clock/zone_time.h"
 
+#include <stdint.h>
+
 bool NextEntryChange(const WorldTimeEntry* e, long long after, long long until, ZoneChange* change) {
     long long at = 0;
     bool found;
@@ -25,19 +27,25 @@ bool NextEntryChange(const WorldTimeEntry* e, long long after, long long until, 
 }
 
 bool EntryChangeComing(WorldTimeEntry* e, long long now, ZoneChange* change) {
-    if (now < e->changeFrom || now >= e->changeUntil) {
+    if (now < (long long)e->changeFrom || now >= (long long)e->changeUntil) {
         ZoneChange found;
-        e->changeFound = NextEntryChange(e, now, now + CHANGE_SEARCHED_AHEAD, &found);
-        e->changeFrom = now;
-        // Without a change in reach, the next look is due when the end of its reach comes into view.
-        e->changeUntil = e->changeFound ? found.at : now + CHANGE_SEARCHED_AHEAD - CHANGE_SHOWN_AHEAD;
-        if (e->changeFound) {
-            e->changeAt = found.at;
-            e->changeBefore = found.before;
-            e->changeAfter = found.after;
+        bool any = NextEntryChange(e, now, now + CHANGE_SEARCHED_AHEAD, &found);
+        // Without a change in reach, the next look is due when the end of its reach comes into
+        // view. Instants past what 32 bits hold are looked at afresh every time.
+        long long until = any ? found.at : now + CHANGE_SEARCHED_AHEAD - CHANGE_SHOWN_AHEAD;
+        bool kept = now >= 0 && until <= (long long)UINT32_MAX;
+        e->changeFrom = kept ? (uint32_t)now : 0;
+        e->changeUntil = kept ? (uint32_t)until : 0;
+        e->changeAt = any && kept ? (uint32_t)found.at : 0;
+        e->changeBefore = any ? (int32_t)found.before : 0;
+        e->changeAfter = any ? (int32_t)found.after : 0;
+        if (!kept) {
+            if (!any || found.at > now + CHANGE_SHOWN_AHEAD) return false;
+            *change = found;
+            return true;
         }
     }
-    if (!e->changeFound || e->changeAt > now + CHANGE_SHOWN_AHEAD) return false;
+    if (!e->changeAt || (long long)e->changeAt > now + CHANGE_SHOWN_AHEAD) return false;
     change->at = e->changeAt;
     change->before = e->changeBefore;
     change->after = e->changeAfter;

@@ -2,6 +2,8 @@
 #pragma once
 #include "common/text.h"
 
+#include <stdint.h>
+
 // Room for any text the clock formats ("%H:%M" or "%I:%M %p") with space to spare.
 enum { TIME_TEXT_SIZE = 32 };
 
@@ -16,11 +18,11 @@ struct WorldTimeEntry {
     int tzZone;          // the tz database zone the location names, -1 for a rule code
     char timeText[TIME_TEXT_SIZE];
     // The zone's next change of clocks as last looked for (EntryChangeComing), good for the
-    // instants [changeFrom, changeUntil): zero, as a new entry has them, until then.
-    long long changeFrom, changeUntil;
-    bool changeFound;
-    long long changeAt;              // UTC second
-    long changeBefore, changeAfter;  // the offsets, seconds east of UTC
+    // instants [changeFrom, changeUntil), UTC seconds kept in 32 bits as the zone table keeps
+    // them (a long list pays for every byte here); all zero, as a new entry has them, until then.
+    uint32_t changeFrom, changeUntil;
+    uint32_t changeAt;                  // 0 when none was found
+    int32_t changeBefore, changeAfter;  // the offsets, seconds east of UTC
     WorldTimeEntry* prev;
     WorldTimeEntry* next;
 };
