@@ -131,18 +131,21 @@ print("| heap of the 10,000-zone list | %.0f KB (%.0f bytes a zone) | the list f
 
 download = open(work + "/download.txt").read()
 d = dict(re.findall(r"^([\w-]+):\s+([\d.]+)", download, re.M))
-if "SynchronizeOnline" in d and "curl-stored" in d:
-    # Medians of the rounds, each replacing a copy written out to disk; curl storing its copy as
-    # the plugin does (a temporary file moved over the old copy) is shown beside.
-    z, c, stored = (float(d[k]) * 1e9 for k in ("SynchronizeOnline", "curl", "curl-stored"))
-    noise = math.hypot(float(d.get("SynchronizeOnline-spread", 0)), float(d.get("curl-spread", 0))) * 1e9
-    rounds = re.search(r"median of (\d+)", download).group(1)
-    print("| an %.0f MB list from a loopback server over the copy of an earlier day, `SynchronizeOnline` under Wine "
-          "(median of %s) | %s | `curl` on the same URL over its old copy: %s (storing as the plugin does, a "
-          "temporary file moved over the old copy: %s, %.2fx) | %.2fx | 2x%s |"
-          % (float(d["body"]) / 1e6, rounds, t(z), t(c), t(stored), z / stored, z / c, verdict(z - c, noise, z / c > 2)))
+d.update(figures(work + "/download.txt"))
+if "download-plugin-us" in d and "curl-stored" in d:
+    # Medians of the rounds, each replacing a copy written out to disk; the floor a bare process
+    # of its own, as the download runs in the helper; curl beside, in place and storing as the
+    # plugin does (a temporary file moved over the old copy).
+    z, f, noise = (d["download-%s-us" % side] * 1e3 for side in ("plugin", "floor", "noise"))
+    c, stored = (float(d[k]) * 1e9 for k in ("curl", "curl-stored"))
+    print("| an %.0f MB list from a loopback server over the copy of an earlier day, `SynchronizeOnline` under Wine, "
+          "its download in the helper process (median of %d) | %s | a bare process of its own making the same request "
+          "through WinINet, the body into a temporary file moved over the old copy: %s (`curl` on the same URL over "
+          "its old copy: %s; storing as the plugin does: %s) | %.2fx | 2x%s |"
+          % (float(d["body"]) / 1e6, d["download-rounds"], t(z), t(f), t(c), t(stored), z / f,
+             verdict(z - f, noise, z / f > 2)))
 else:
-    print("| the download against curl | %s | | | |" % download.strip().splitlines()[-1])
+    print("| the download against a bare process | %s | | | |" % download.strip().splitlines()[-1])
     if "not built" not in download:
         status = 1
 

@@ -62,7 +62,7 @@ echo "bench: the plugin's window" >&2
 ZONARO_WINE_TIMEOUT=900 scripts/wine-run.sh build/win32/bench/win/window_bench.exe >"$work/window.txt" ||
   { echo "bench: window_bench failed"; exit 1; }
 
-# The download against curl on one loopback URL, where the download benchmark is built.
+# The download against a bare process making the same request, curl beside, where the download benchmark is built.
 if [ -x scripts/download-bench.sh ] && [ -x build/win32/bench/win/download_bench.exe ]; then
   echo "bench: download" >&2
   if scripts/download-bench.sh 15 >"$work/download.out" 2>&1; then

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Fetches one 8 MB body from our loopback server with SynchronizeOnline (under Wine) and with
-# curl in the same run, ROUNDS times each, and prints the ratio of the medians. Each round
-# replaces the copy of the round before, written out to disk first as a copy from an earlier
-# day is (unwritten, its replacement costs next to nothing, and only the side that wrote last
-# would be lucky).
+# Fetches one 8 MB body from our loopback server with SynchronizeOnline (under Wine), whose
+# download runs in the helper beside the plugin, against a bare process making the same request
+# the same way (bench/win/bare_fetch.cpp), round after round, with curl beside, ROUNDS times
+# each. Each round replaces the copy of the round before, written out to disk first as a copy
+# from an earlier day is (unwritten, its replacement costs next to nothing, and only the side
+# that wrote last would be lucky).
 # Usage: download-bench.sh [ROUNDS]   (after the win32 build)
 set -u
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,8 +16,9 @@ url="http://127.0.0.1:$ZONARO_HTTP_PORT/online.ini?gen=8000000"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 curl -s -o /dev/null "$url" || { echo "the server does not answer" >&2; exit 1; }   # body made once
-ours="$("$root/scripts/wine-run.sh" "$root/build/win32/bench/win/download_bench.exe" "$url" \
-  "Z:${out//\//\\}\\online.ini" "$rounds")" || { echo "download_bench failed: $ours" >&2; exit 1; }
+bench="$root/build/win32/bench/win"
+ours="$("$root/scripts/wine-run.sh" "$bench/download_bench.exe" "$url" "Z:${out//\//\\}" "$rounds" \
+  "Z:${bench//\//\\}\\bare_fetch.exe")" || { echo "download_bench failed: $ours" >&2; exit 1; }
 size="$(stat -c %s "$out/online.ini")"
 # curl on the same URL, two ways each round: over its copy from the round before, in place, and
 # as the plugin stores a download, into a temporary file then moved over the copy from the round
@@ -64,14 +66,9 @@ print("curl-stored:       %.6f s (median of %d, into a temporary file moved over
 print("curl-stored-spread: %.6f s" % spread(stored))
 PY
 )" || { echo "curl failed" >&2; exit 1; }
-for copy in curl.ini curl-stored.ini; do
+for copy in bare.ini curl.ini curl-stored.ini; do
   cmp -s "$out/online.ini" "$out/$copy" || { echo "the copies differ ($copy)" >&2; exit 1; }
 done
-zs="$(sed -nE 's/^SynchronizeOnline: ([0-9.]+) s.*/\1/p' <<<"$ours")"
-plain="$(sed -nE 's/^curl: +([0-9.]+) s.*/\1/p' <<<"$curls")"
-stored="$(sed -nE 's/^curl-stored: +([0-9.]+) s.*/\1/p' <<<"$curls")"
 echo "$ours"
 echo "$curls"
 echo "body:              $size bytes"
-awk -v a="$zs" -v b="$plain" -v c="$stored" \
-  'BEGIN{printf "ratio:             %.2f (target: within 2); %.2f against curl storing as the plugin does\n", a/b, a/c}'

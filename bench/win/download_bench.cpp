@@ -1,12 +1,17 @@
-// Times SynchronizeOnline fetching one URL into a file: the median of several rounds, the
-// fastest, and their spread.
+// The download of one URL under Wine, in a plugin folder of the stand-in host's (with the
+// download helper beside the module): SynchronizeOnline against the simplest program making the
+// same request the same way, a bare process of its own, round after round, each replacing the
+// copy of the round before; the plugin's copy is left in FOLDER as online.ini, the bare one as
+// bare.ini.
+// Usage: download_bench URL FOLDER ROUNDS BARE_FETCH.exe
 #include "config/config.h"
 #include "minihost/harness.h"
 #include "state/plugin_state.h"
+#include "bench/win/floor.h"
 
-#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string>
 
 // The copy from the round before written out to disk, as a copy from an earlier day is, so
 // that replacing it costs what it costs a user (curl's copies are written out alike).
@@ -19,49 +24,50 @@ static void SettleOnDisk(const char* path) {
     Sleep(1000);   // the file system's own work for the flush is over long before
 }
 
-static int CompareTimes(const void* a, const void* b) {
-    double x = *(const double*)a, y = *(const double*)b;
-    return x < y ? -1 : x > y;
-}
-
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        fprintf(stderr, "usage: download_bench URL FILE [ROUNDS]\n");
+    if (argc < 5) {
+        fprintf(stderr, "usage: download_bench URL FOLDER ROUNDS BARE_FETCH.exe\n");
         return 2;
     }
-    int rounds = argc > 3 ? atoi(argv[3]) : 5;
-    if (rounds <= 0) rounds = 5;
+    const char *url = argv[1], *keep = argv[2], *bare = argv[4];
+    int rounds = atoi(argv[3]) > 0 ? atoi(argv[3]) : 15;
     HostOptions options;
     HostStart(options);
+    std::string folder;
+    HMODULE module = HostMakePluginFolder(&folder);
+    if (!module) return 1;
+    gState.moduleHandle = module;
     gState.hostWindow = HostWindow();
-    CopyText(gState.settings.onlineUrl, sizeof gState.settings.onlineUrl, argv[1]);
-    CopyText(gState.onlinePath, sizeof gState.onlinePath, argv[2]);
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    double fastest = 1e30, sum = 0, squares = 0;
-    enum { MAX_ROUNDS = 64 };
-    if (rounds > MAX_ROUNDS) rounds = MAX_ROUNDS;
-    double times[MAX_ROUNDS];
+    std::string rc = folder + "zonaro.rc", copy = folder + "online.ini", bareCopy = std::string(keep) + "\\bare.ini";
+    CopyText(gState.rcPath, sizeof gState.rcPath, rc.c_str());
+    WriteString(gState.rcPath, "zonaro.online.url:", url);   // read again as each download starts
+    CopyText(gState.onlinePath, sizeof gState.onlinePath, copy.c_str());
+    std::vector<double> plugin, floor;
     int failures = 0;
     for (int i = 0; i < rounds; ++i) {
-        SettleOnDisk(argv[2]);
         LARGE_INTEGER t0, t1;
+        SettleOnDisk(copy.c_str());
         QueryPerformanceCounter(&t0);
-        bool ok = SynchronizeOnline();
+        if (!SynchronizeOnline()) {
+            fprintf(stderr, "download_bench: a download failed\n");
+            failures++;
+        }
         QueryPerformanceCounter(&t1);
-        if (!ok) failures++;
-        double s = (double)(t1.QuadPart - t0.QuadPart) / (double)frequency.QuadPart;
-        times[i] = s;
-        if (s < fastest) fastest = s;
-        sum += s;
-        squares += s * s;
+        plugin.push_back(Microseconds(t0, t1));
+        SettleOnDisk(bareCopy.c_str());
+        QueryPerformanceCounter(&t0);
+        DWORD status = RunBare(bare, {url, bareCopy});
+        QueryPerformanceCounter(&t1);
+        if (status != 200) {
+            fprintf(stderr, "download_bench: the bare request got %lu\n", (unsigned long)status);
+            failures++;
+        }
+        floor.push_back(Microseconds(t0, t1));
     }
-    double variance = rounds > 1 ? (squares - sum * sum / rounds) / (rounds - 1) : 0;
-    qsort(times, rounds, sizeof times[0], CompareTimes);
-    double median = rounds % 2 ? times[rounds / 2] : (times[rounds / 2 - 1] + times[rounds / 2]) / 2;
-    printf("SynchronizeOnline: %.6f s (median of %d, %d failed; fastest %.6f s)\n", median, rounds, failures, fastest);
-    // The standard deviation of the rounds, the run's noise on this side.
-    printf("SynchronizeOnline-spread: %.6f s\n", variance > 0 ? sqrt(variance) : 0.0);
+    Report("download", plugin, floor);
+    printf("download-rounds %d\ndownload-failures %d\n", rounds, failures);
+    CopyFileA(copy.c_str(), (std::string(keep) + "\\online.ini").c_str(), FALSE);
+    HostRemovePluginFolder(module, folder);
     HostStop();
     return failures ? 1 : 0;
 }

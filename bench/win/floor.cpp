@@ -1,4 +1,5 @@
-// What the Wine benchmarks share: the floor paint, timing, and each row's figures as bench.sh reads them.
+// What the Wine benchmarks share: the floor paint, the bare request's process, timing, and each
+// row's figures as bench.sh reads them.
 #include "bench/win/floor.h"
 
 #include <algorithm>
@@ -45,4 +46,26 @@ void Report(const char* name, const std::vector<double>& plugin, const std::vect
     double noise = n > 1 ? sqrt(squares / (n - 1)) : 0;
     printf("%s-plugin-us %.3f\n%s-floor-us %.3f\n%s-noise-us %.3f\n", name, Median(plugin), name, Median(floor),
            name, noise);
+}
+
+// An argument as the C runtime reads it back: in quotes, each quote inside escaped.
+static std::string Quoted(const char* text) {
+    std::string out = "\"";
+    for (const char* p = text; *p; ++p) out += *p == '"' ? std::string("\\\"") : std::string(1, *p);
+    return out + "\"";
+}
+
+DWORD RunBare(const char* exe, const std::vector<std::string>& arguments) {
+    std::string line = Quoted(exe);
+    for (const std::string& argument : arguments) line += " " + Quoted(argument.c_str());
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started;
+    if (!CreateProcessA(exe, &line[0], NULL, NULL, FALSE, CREATE_NO_WINDOW, NULL, NULL, &startup, &started)) return 0;
+    WaitForSingleObject(started.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(started.hProcess, &code);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return code;
 }

@@ -19,28 +19,6 @@
 #include <string.h>
 #include <string>
 
-// One run of the bare program; its exit code, the status it got.
-static DWORD RunBare(const char* exe, const std::string& command) {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started;
-    std::string line = command;
-    if (!CreateProcessA(exe, &line[0], NULL, NULL, FALSE, CREATE_NO_WINDOW, NULL, NULL, &startup, &started)) return 0;
-    WaitForSingleObject(started.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(started.hProcess, &code);
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
-    return code;
-}
-
-// An argument as the C runtime reads it back: in quotes, each quote inside escaped.
-static std::string Quoted(const char* text) {
-    std::string out = "\"";
-    for (const char* p = text; *p; ++p) out += *p == '"' ? std::string("\\\"") : std::string(1, *p);
-    return out + "\"";
-}
-
 static FILETIME LastWrite(const char* path) {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     GetFileAttributesExA(path, GetFileExInfoStandard, &data);
@@ -68,7 +46,7 @@ static int Check(const char* url, const char* keep, int rounds, const char* bare
         fprintf(stderr, "refresh_bench: the server sent no validators\n");
         return 1;
     }
-    std::string command = Quoted(bare) + " " + Quoted(url) + " " + Quoted(v.etag) + " " + Quoted(v.lastModified);
+    std::vector<std::string> request = {url, v.etag, v.lastModified};
     FILETIME kept = LastWrite(copy.c_str());
     LARGE_INTEGER t0, t1;
     std::vector<double> plugin, floor;
@@ -82,7 +60,7 @@ static int Check(const char* url, const char* keep, int rounds, const char* bare
         QueryPerformanceCounter(&t1);
         plugin.push_back(Microseconds(t0, t1));
         QueryPerformanceCounter(&t0);
-        DWORD status = RunBare(bare, command);
+        DWORD status = RunBare(bare, request);
         if (status != 304) {
             fprintf(stderr, "refresh_bench: the bare request got %lu\n", (unsigned long)status);
             failures++;
