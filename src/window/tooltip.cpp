@@ -6,6 +6,7 @@
 #include "clock/clock.h"
 #include "clock/civil_date.h"
 #include "clock/glance_text.h"
+#include "clock/system_zone.h"
 #include "clock/zone_change.h"
 #include "state/plugin_state.h"
 #include "window/age_line.h"
@@ -444,22 +445,6 @@ const char* GlanceTipText() {
     return TipTextNow();
 }
 
-// The user's own clock minus UTC at the UTC second, from the computer's zone and its
-// daylight-saving rules for that instant.
-static long ViewerOffsetAt(long long utcSecond) {
-    ULARGE_INTEGER u;
-    u.QuadPart = (ULONGLONG)(utcSecond + 11644473600LL) * 10000000ULL;  // 100-nanosecond units from 1601
-    FILETIME utcFile = {u.LowPart, u.HighPart}, localFile;
-    SYSTEMTIME universal, local;
-    if (!FileTimeToSystemTime(&utcFile, &universal) || !SystemTimeToTzSpecificLocalTime(NULL, &universal, &local) ||
-        !SystemTimeToFileTime(&local, &localFile))
-        return 0;
-    ULARGE_INTEGER l;
-    l.LowPart = localFile.dwLowDateTime;
-    l.HighPart = localFile.dwHighDateTime;
-    return (long)(((LONGLONG)l.QuadPart - (LONGLONG)u.QuadPart) / 10000000);
-}
-
 static long long UtcSecondOf(const struct tm* utc) {
     return (DaysFromCivil(utc->tm_year + 1900LL, utc->tm_mon + 1, utc->tm_mday) * 24 + utc->tm_hour) * 3600LL +
            utc->tm_min * 60LL;
@@ -467,13 +452,13 @@ static long long UtcSecondOf(const struct tm* utc) {
 
 enum { DAY_SECONDS = 86400 };
 
-static long ComputerOffsetAt(const void*, long long utcSecond) { return ViewerOffsetAt(utcSecond); }
+static long ComputerOffsetAt(const void*, long long utcSecond) { return SystemZoneOffsetAt(utcSecond); }
 
 // The viewer's side of the text at now: its offset, and its change when one comes within the
 // days shown. The look reaches a day past those, so that it holds for a day, or until the
 // change it found.
 static void ViewerView(long long now, GlanceView* view) {
-    view->viewerOffsetSeconds = ViewerOffsetAt(now);
+    view->viewerOffsetSeconds = SystemZoneOffsetAt(now);
     if (now < gViewerChange.from || now >= gViewerChange.until) {
         ZoneChange change = {0, 0, 0};
         gViewerChange.from = now;

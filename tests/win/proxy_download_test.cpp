@@ -27,7 +27,7 @@ const char kSettings[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet
 struct SystemProxy {
     HKEY key = NULL;
     struct Saved { const char* name; DWORD type; BYTE data[1024]; DWORD size; bool had; } saved[3] = {
-        {"ProxyEnable"}, {"ProxyServer"}, {"ProxyOverride"}};
+        {"ProxyEnable", 0, {0}, 0, false}, {"ProxyServer", 0, {0}, 0, false}, {"ProxyOverride", 0, {0}, 0, false}};
     explicit SystemProxy(int port) {
         if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, NULL, 0, KEY_READ | KEY_WRITE, NULL, &key, NULL) != 0) return;
         for (Saved& s : saved) {

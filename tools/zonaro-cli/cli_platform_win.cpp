@@ -2,26 +2,14 @@
 // UTF-8 text shown as written on a console.
 #include "tools/zonaro-cli/cli_platform.h"
 
+#include "clock/system_zone.h"
+
 #include <windows.h>
 
 #include <io.h>
 #include <stdlib.h>
 
-long ComputerZoneOffsetAt(long long utcSecond) {
-    // The instant as a FILETIME (100-nanosecond units since 1601), then the system's local time.
-    ULARGE_INTEGER u;
-    u.QuadPart = (ULONGLONG)(utcSecond + 11644473600LL) * 10000000ULL;
-    FILETIME utcFile = {u.LowPart, u.HighPart};
-    SYSTEMTIME universal, local;
-    FILETIME localFile;
-    if (!FileTimeToSystemTime(&utcFile, &universal) || !SystemTimeToTzSpecificLocalTime(NULL, &universal, &local) ||
-        !SystemTimeToFileTime(&local, &localFile))
-        return 0;
-    ULARGE_INTEGER l;
-    l.LowPart = localFile.dwLowDateTime;
-    l.HighPart = localFile.dwHighDateTime;
-    return (long)(((LONGLONG)l.QuadPart - (LONGLONG)u.QuadPart) / 10000000);
-}
+long ComputerZoneOffsetAt(long long utcSecond) { return SystemZoneOffsetAt(utcSecond); }
 
 // A console shows WriteFile's bytes in its code page, or, through the C runtime, in the ANSI
 // one: either way not UTF-8. Its characters are written instead, in pieces that end between two.
