@@ -216,6 +216,7 @@ TEST(OnlineSync, AnswersOfTheServer) {
 
 TEST(OnlineSync, ServersThatCannotBeReached) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
+    RootStoreLock untrusted;   // one row needs the server's certificate untrusted
     char refused[64];
     snprintf(refused, sizeof refused, "http://127.0.0.1:%d/online.ini", LoopbackPort("CLOSED"));
     struct Row { const char* what; std::string url; const char* word; } rows[] = {
@@ -336,6 +337,7 @@ TEST(OnlineSync, AUrlThatDoesNotFitIsNeverFetched) {
 // from there may go on over https only.
 TEST(OnlineSync, HttpsWithATrustedCertificate) {
     ASSERT_NE(LoopbackPort("HTTPS"), 0) << "run beside scripts/with-loopback-server.sh";
+    RootStoreLock store;
     TrustedCertificate trusted;
     ASSERT_NE(trusted.added, nullptr) << "the server's certificate in the root store";
     const std::string list = QueryEscape(kSharedList);
@@ -380,6 +382,7 @@ bool LogShows(const std::string& log, const std::string& text) {
 // Synchronize reads the URL afresh from zonaro.rc, which the test changes after each box.
 TEST(OnlineSync, AFailedSynchronizeLeavesTheNextOneWhole) {
     ASSERT_NE(LoopbackPort("HTTPS"), 0) << "run beside scripts/with-loopback-server.sh";
+    RootStoreLock store;   // untrusted at first, then trusted
     PluginCase c;
     c.Open();
     std::string folder = c.Path("shell\\");

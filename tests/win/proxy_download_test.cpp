@@ -119,6 +119,7 @@ void SynchronizeThrough(const Row& r) {
 TEST(ThroughAProxy, WhatArrivesAndWhatTheUserIsTold) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
     ASSERT_NE(ProxyPort("ZONARO_PROXY_PORT"), 0) << "run beside scripts/with-proxy.sh";
+    RootStoreLock store;
     TrustedCertificate trusted;
     ASSERT_NE(trusted.added, nullptr);
     const int open = ProxyPort("ZONARO_PROXY_PORT"), auth = ProxyPort("ZONARO_AUTH_PROXY_PORT");
@@ -147,6 +148,7 @@ TEST(ThroughAProxy, WhatArrivesAndWhatTheUserIsTold) {
 TEST(ThroughAProxy, AGiveUpEndsTheTransfer) {
     ASSERT_NE(LoopbackPort("HTTP"), 0) << "run beside scripts/with-loopback-server.sh";
     ASSERT_NE(ProxyPort("ZONARO_PROXY_PORT"), 0) << "run beside scripts/with-proxy.sh";
+    RootStoreLock store;
     TrustedCertificate trusted;
     ASSERT_NE(trusted.added, nullptr);
     LimitsGuard guard;

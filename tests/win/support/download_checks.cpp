@@ -28,6 +28,17 @@ void ExpectNothingMore() {
     EXPECT_LT((long long)CommittedBytes() - (long long)committed, 4ll << 20) << "memory after the give-up";
 }
 
+RootStoreLock::RootStoreLock() : mutex(CreateMutexA(NULL, FALSE, "zonaro-tests-root-store")) {
+    // The ctest time-out ends a test that waits here for good; this bound only keeps it from hanging.
+    if (mutex) WaitForSingleObject(mutex, 400000);
+}
+
+RootStoreLock::~RootStoreLock() {
+    if (!mutex) return;
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
+
 TrustedCertificate::TrustedCertificate() {
     std::string pem = LoopbackCertificate();
     DWORD size = 0;

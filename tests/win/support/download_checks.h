@@ -8,6 +8,16 @@
 // nothing more and answers no connection still open, and the process's memory stops growing.
 void ExpectNothingMore();
 
+// Every test program of a Wine prefix shares its root store: a test that trusts the loopback
+// server's certificate, or needs it untrusted, holds this first, so that no test beside it
+// sees the certificate trusted when it must not be. A mutex of the prefix's Wine server; one
+// whose holder died is taken over.
+struct RootStoreLock {
+    HANDLE mutex = NULL;
+    RootStoreLock();
+    ~RootStoreLock();
+};
+
 // The loopback server's certificate (made for this run alone) trusted while this lives:
 // added to the machine's root store of the test's Wine prefix, which WinINet's checks
 // read, and taken out again.
